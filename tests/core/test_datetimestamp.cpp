@@ -1,0 +1,52 @@
+#include "document/datetimestamp.h"
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+using quillary::formatDateTimeStamp;
+
+namespace {
+
+std::tm at(int year, int month, int day, int hour, int minute, int second)
+{
+    std::tm t{};
+    t.tm_year = year - 1900;
+    t.tm_mon = month - 1;
+    t.tm_mday = day;
+    t.tm_hour = hour;
+    t.tm_min = minute;
+    t.tm_sec = second;
+    return t;
+}
+
+struct StampCase {
+    const char *name;
+    std::tm time;
+    const char *separator;
+    const char *expected;
+};
+
+class DateTimeStampFormat : public testing::TestWithParam<StampCase> {};
+
+TEST_P(DateTimeStampFormat, Formats)
+{
+    const StampCase &c = GetParam();
+    EXPECT_EQ(formatDateTimeStamp(c.time, c.separator), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, DateTimeStampFormat, testing::Values(
+    StampCase{"morning_two_digit_fields", at(2024, 4, 3, 9, 5, 7), ":", "09:05:07 03.04.2024"},
+    StampCase{"afternoon_is_24_hour", at(2024, 12, 31, 23, 59, 59), ":", "23:59:59 31.12.2024"},
+    StampCase{"midnight", at(2000, 1, 1, 0, 0, 0), ":", "00:00:00 01.01.2000"},
+    StampCase{"regional_separator_only_in_time", at(2024, 4, 3, 9, 5, 7), ".", "09.05.07 03.04.2024"},
+    StampCase{"year_below_1000_has_four_digits", at(987, 6, 5, 4, 3, 2), ":", "04:03:02 05.06.0987"}),
+    [](const testing::TestParamInfo<StampCase> &info) { return std::string(info.param.name); });
+
+TEST(DateTimeStamp, CurrentTimeHasTheStampShape)
+{
+    EXPECT_TRUE(std::regex_match(quillary::DateTimeStamp(),
+                                 std::regex(R"(\d\d:\d\d:\d\d \d\d\.\d\d\.\d{4})")));
+}
+
+} // namespace
