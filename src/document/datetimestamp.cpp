@@ -29,7 +29,7 @@ std::string regionalTimeSeparator()
     return format.substr(hour + 1, minute - hour - 1);
 }
 
-std::string DateTimeStamp()
+std::string dateTimeStamp()
 {
     const std::time_t now = std::time(nullptr); // whole seconds: milliseconds are dropped
     std::tm local{};

@@ -13,6 +13,6 @@ std::string formatDateTimeStamp(const std::tm &localTime, const std::string &tim
 std::string regionalTimeSeparator();
 
 // The current local time, to the second, in the regional format above.
-std::string DateTimeStamp();
+std::string dateTimeStamp();
 
 } // namespace quillary

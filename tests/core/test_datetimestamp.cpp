@@ -45,7 +45,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DateTimeStampFormat, testing::Values(
 
 TEST(DateTimeStamp, CurrentTimeHasTheStampShape)
 {
-    EXPECT_TRUE(std::regex_match(quillary::DateTimeStamp(),
+    EXPECT_TRUE(std::regex_match(quillary::dateTimeStamp(),
                                  std::regex(R"(\d\d:\d\d:\d\d \d\d\.\d\d\.\d{4})")));
 }
 

@@ -1,0 +1,118 @@
+#include "document/notedocument.h"
+
+#include "document/noteview.h"
+#include "document/prompts.h"
+
+namespace quillary {
+
+namespace {
+const char questionCaption[] = "Quillex";
+}
+
+NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp)
+    : m_view(view)
+    , m_prompts(prompts)
+    , m_dateTimeStamp(std::move(dateTimeStamp))
+{
+}
+
+void NoteDocument::newDocument()
+{
+    m_currentFileName.clear();
+    m_sections.clear();
+    m_sections.push_back(TSection{m_dateTimeStamp(), {}});
+    m_view.clearEditor();
+    m_view.clearList();
+    m_view.addListItem(m_sections.back().Name);
+    m_isSaved = true;
+    m_isAccepted = true;
+    m_view.selectIndex(0);
+    loadSection(0);
+    m_view.updateState();
+}
+
+void NoteDocument::loadSection(int index)
+{
+    if (index == -1)
+        return;
+    m_view.clearEditor();
+    m_view.appendEditorLines(m_sections.at(size_t(index)).Lines);
+    m_isAccepted = true;
+    m_view.updateState();
+}
+
+void NoteDocument::acceptSection()
+{
+    const int index = m_view.selectedIndex();
+    if (index == -1)
+        return;
+    m_sections.at(size_t(index)).Lines = m_view.editorLines();
+    m_isAccepted = true;
+    m_isSaved = false;
+    m_view.updateState();
+}
+
+void NoteDocument::newSection()
+{
+    m_sections.push_back(TSection{m_dateTimeStamp(), {}});
+    m_view.addListItem(m_sections.back().Name);
+    const int last = int(m_sections.size()) - 1;
+    m_view.selectIndex(last);
+    m_isSaved = false;
+    loadSection(last);
+    m_view.updateState();
+}
+
+void NoteDocument::deleteSection(int index)
+{
+    m_sections.erase(m_sections.begin() + index);
+    m_view.removeListItem(index);
+    m_isSaved = false;
+    m_view.updateState();
+}
+
+void NoteDocument::deleteActiveSection()
+{
+    if (m_view.selectedIndex() == -1)
+        return;
+    if (!m_prompts.askYesNo("Are you sure you want to delete active section?", questionCaption))
+        return;
+    const int index = m_view.selectedIndex(); // the selection as it is after the question
+    if (index != -1)
+        deleteSection(index);
+}
+
+void NoteDocument::renameActiveSection()
+{
+    const int index = m_view.selectedIndex();
+    if (index == -1)
+        return;
+    TSection &section = m_sections.at(size_t(index));
+    const std::optional<std::string> answer =
+        m_prompts.askText(questionCaption, "Enter new name for active section", section.Name);
+    if (answer)
+        section.Name = *answer;
+    // Deliberately no refresh: the caption keeps the old name until the next one.
+    m_view.setListItem(index, section.Name);
+}
+
+void NoteDocument::insertDateTime()
+{
+    m_view.appendEditorLines({m_dateTimeStamp()});
+    m_view.updateState();
+}
+
+void NoteDocument::freeSections()
+{
+    m_sections.clear();
+    m_view.clearEditor();
+    m_view.clearList();
+}
+
+void NoteDocument::editorChanged()
+{
+    m_isAccepted = false;
+    m_view.updateState();
+}
+
+} // namespace quillary

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "document/section.h"
+
+#include <functional>
+#include <string>
+
+namespace quillary {
+
+class NoteView;
+class Prompts;
+
+// The one open note: its sections, the file it is bound to, and whether it
+// is saved and whether the editor's text is accepted. Every change of the
+// note goes through the operations below, which keep the view in step.
+class NoteDocument
+{
+public:
+    using Clock = std::function<std::string()>;
+
+    NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp);
+
+    const SectionList &sections() const { return m_sections; }
+    const std::string &currentFileName() const { return m_currentFileName; }
+    bool isSaved() const { return m_isSaved; }
+    bool isAccepted() const { return m_isAccepted; }
+
+    void newDocument();
+    void loadSection(int index);
+    void acceptSection();
+    void newSection();
+    void deleteSection(int index);
+    void deleteActiveSection();
+    void renameActiveSection();
+    void insertDateTime();
+    void freeSections();
+
+    // The editor's text changed: it no longer matches what was accepted.
+    void editorChanged();
+
+private:
+    NoteView &m_view;
+    Prompts &m_prompts;
+    Clock m_dateTimeStamp;
+
+    SectionList m_sections;
+    std::string m_currentFileName;
+    bool m_isSaved = false;
+    bool m_isAccepted = false;
+};
+
+} // namespace quillary

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace quillary {
+
+enum class Answer { Yes, No, Cancel };
+
+// Every question the program asks the user goes through here, so that tests
+// can answer without a person. Texts and paths are bytes.
+class Prompts
+{
+public:
+    virtual ~Prompts() = default;
+
+    // Yes/No, Yes the default, no icon.
+    virtual bool askYesNo(const std::string &text, const std::string &caption) = 0;
+    // Yes/No/Cancel with a question icon, Yes the default; Esc answers Cancel.
+    virtual Answer askYesNoCancel(const std::string &text, const std::string &caption) = 0;
+    // A one-line prompt filled with `initial`, all of it selected; nothing on Cancel.
+    virtual std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
+                                               const std::string &initial) = 0;
+    // The open and save dialogs; nothing when cancelled.
+    virtual std::optional<std::string> openFileName() = 0;
+    virtual std::optional<std::string> saveFileName() = 0;
+    // The standard error box: error icon and OK.
+    virtual void showError(const std::string &text, const std::string &caption) = 0;
+};
+
+} // namespace quillary

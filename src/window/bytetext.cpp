@@ -1,0 +1,121 @@
+#include "window/bytetext.h"
+
+namespace quillary {
+
+namespace {
+
+constexpr char32_t placeholderBase = 0xF700;
+
+bool isPlaceholder(char32_t c)
+{
+    return c >= placeholderBase && c <= placeholderBase + 0xFF;
+}
+
+// Characters that a QTextDocument would not hand back unchanged: NUL, line and
+// paragraph separators (they split blocks), its frame markers and the object
+// replacement character, plus our own placeholders.
+bool mustEscape(char32_t c)
+{
+    return c == 0 || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC
+        || isPlaceholder(c);
+}
+
+// Length of the valid UTF-8 sequence at `p` and its code point; 0 when invalid.
+int validSequence(const unsigned char *p, const unsigned char *end, char32_t &codePoint)
+{
+    const unsigned char b = p[0];
+    int length;
+    char32_t min;
+    if (b < 0x80) {
+        codePoint = b;
+        return 1;
+    } else if (b >= 0xC2 && b <= 0xDF) {
+        length = 2, codePoint = b & 0x1F, min = 0x80;
+    } else if (b >= 0xE0 && b <= 0xEF) {
+        length = 3, codePoint = b & 0x0F, min = 0x800;
+    } else if (b >= 0xF0 && b <= 0xF4) {
+        length = 4, codePoint = b & 0x07, min = 0x10000;
+    } else {
+        return 0;
+    }
+    if (end - p < length)
+        return 0;
+    for (int i = 1; i < length; ++i) {
+        if ((p[i] & 0xC0) != 0x80)
+            return 0;
+        codePoint = (codePoint << 6) | (p[i] & 0x3F);
+    }
+    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
+        return 0;
+    return length;
+}
+
+void appendUtf8(std::string &out, char32_t c)
+{
+    if (c < 0x80) {
+        out += char(c);
+    } else if (c < 0x800) {
+        out += char(0xC0 | (c >> 6));
+        out += char(0x80 | (c & 0x3F));
+    } else if (c < 0x10000) {
+        out += char(0xE0 | (c >> 12));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    } else {
+        out += char(0xF0 | (c >> 18));
+        out += char(0x80 | ((c >> 12) & 0x3F));
+        out += char(0x80 | ((c >> 6) & 0x3F));
+        out += char(0x80 | (c & 0x3F));
+    }
+}
+
+} // namespace
+
+QString decodeBytes(std::string_view bytes)
+{
+    QString text;
+    text.reserve(qsizetype(bytes.size()));
+    const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
+    const auto *end = p + bytes.size();
+    while (p < end) {
+        char32_t c;
+        const int length = validSequence(p, end, c);
+        if (length > 0 && !mustEscape(c)) {
+            if (c < 0x10000) {
+                text += QChar(char16_t(c));
+            } else {
+                text += QChar::fromUcs4(c);
+            }
+            p += length;
+        } else {
+            const int escaped = length > 0 ? length : 1;
+            for (int i = 0; i < escaped; ++i)
+                text += QChar(char16_t(placeholderBase + p[i]));
+            p += escaped;
+        }
+    }
+    return text;
+}
+
+std::string encodeText(const QString &text)
+{
+    std::string bytes;
+    bytes.reserve(size_t(text.size()));
+    const QChar *p = text.constData();
+    const QChar *end = p + text.size();
+    while (p < end) {
+        char32_t c = p->unicode();
+        if (p->isHighSurrogate() && p + 1 < end && p[1].isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(p[0], p[1]);
+            ++p;
+        }
+        ++p;
+        if (isPlaceholder(c))
+            bytes += char(c - placeholderBase);
+        else
+            appendUtf8(bytes, c);
+    }
+    return bytes;
+}
+
+} // namespace quillary

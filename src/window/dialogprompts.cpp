@@ -1,0 +1,183 @@
+#include "window/dialogprompts.h"
+
+#include "window/bytetext.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillary {
+
+namespace {
+
+// Longest name the prompt lets the user type; a longer existing name is
+// still shown whole, so that OK without typing keeps it.
+constexpr int nameLengthLimit = 255;
+
+std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, const QString &text, const QString &caption,
+                                     QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault,
+                                     QWidget *parent)
+{
+    auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    box->setDefaultButton(byDefault);
+    return box;
+}
+
+} // namespace
+
+std::unique_ptr<QMessageBox> makeYesNoBox(const QString &text, const QString &caption, QWidget *parent)
+{
+    return makeBox(QMessageBox::NoIcon, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, parent);
+}
+
+std::unique_ptr<QMessageBox> makeYesNoCancelBox(const QString &text, const QString &caption, QWidget *parent)
+{
+    auto box = makeBox(QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                       QMessageBox::Yes, parent);
+    box->setEscapeButton(QMessageBox::Cancel);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> makeErrorBox(const QString &text, const QString &caption, QWidget *parent)
+{
+    return makeBox(QMessageBox::Critical, text, caption, QMessageBox::Ok, QMessageBox::Ok, parent);
+}
+
+std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &prompt, const QString &initial,
+                                        QWidget *parent)
+{
+    auto dialog = std::make_unique<QDialog>(parent);
+    dialog->setWindowTitle(caption);
+    auto *layout = new QVBoxLayout(dialog.get());
+    layout->addWidget(new QLabel(prompt, dialog.get()));
+    auto *field = new QLineEdit(dialog.get());
+    field->setObjectName(QStringLiteral("field"));
+    field->setMaxLength(std::max<int>(nameLengthLimit, int(initial.size())));
+    field->setText(initial);
+    field->selectAll();
+    layout->addWidget(field);
+    auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
+    QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, dialog.get(), &QDialog::reject);
+    layout->addWidget(buttons);
+    return dialog;
+}
+
+namespace {
+
+std::unique_ptr<QFileDialog> makeNoteFileDialog(QFileDialog::AcceptMode mode, const QString &name, QWidget *parent)
+{
+    auto dialog = std::make_unique<QFileDialog>(parent);
+    dialog->setObjectName(name);
+    dialog->setAcceptMode(mode);
+    // A typed name need not exist: opening it then reports the missing file.
+    dialog->setFileMode(QFileDialog::AnyFile);
+    // "*" rather than "*.*", which here would hide files without a dot.
+    dialog->setNameFilters({QStringLiteral("Quillets (*.qlet)"), QStringLiteral("All files (*)")});
+    dialog->setOption(QFileDialog::HideNameFilterDetails);
+    // Qt's own dialog behaves the same on every desktop, default suffix included.
+    dialog->setOption(QFileDialog::DontUseNativeDialog);
+    dialog->setDefaultSuffix(QStringLiteral("qlet"));
+    dialog->setSizeGripEnabled(true);
+    return dialog;
+}
+
+} // namespace
+
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent)
+{
+    return makeNoteFileDialog(QFileDialog::AcceptOpen, QStringLiteral("dlgOpen"), parent);
+}
+
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent)
+{
+    return makeNoteFileDialog(QFileDialog::AcceptSave, QStringLiteral("dlgSave"), parent);
+}
+
+DialogPrompts::DialogPrompts(QWidget *window)
+    : m_window(window)
+{
+}
+
+QFileDialog &DialogPrompts::dlgOpen()
+{
+    // Built on first use: a file dialog is too slow to build at start-up.
+    if (!m_dlgOpen)
+        m_dlgOpen = makeOpenDialog(m_window);
+    return *m_dlgOpen;
+}
+
+QFileDialog &DialogPrompts::dlgSave()
+{
+    if (!m_dlgSave)
+        m_dlgSave = makeSaveDialog(m_window);
+    return *m_dlgSave;
+}
+
+DialogPrompts::~DialogPrompts() = default;
+
+QWidget *DialogPrompts::owner() const
+{
+    QWidget *active = QApplication::activeWindow();
+    return active ? active : m_window;
+}
+
+bool DialogPrompts::askYesNo(const std::string &text, const std::string &caption)
+{
+    return makeYesNoBox(decodeBytes(text), decodeBytes(caption), owner())->exec() == QMessageBox::Yes;
+}
+
+Answer DialogPrompts::askYesNoCancel(const std::string &text, const std::string &caption)
+{
+    switch (makeYesNoCancelBox(decodeBytes(text), decodeBytes(caption), owner())->exec()) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
+std::optional<std::string> DialogPrompts::askText(const std::string &caption, const std::string &prompt,
+                                                  const std::string &initial)
+{
+    const auto dialog = makeTextPrompt(decodeBytes(caption), decodeBytes(prompt), decodeBytes(initial), owner());
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return encodeText(dialog->findChild<QLineEdit *>(QStringLiteral("field"))->text());
+}
+
+std::optional<std::string> DialogPrompts::askFileName(QFileDialog &dialog, QString &lastChosen)
+{
+    dialog.selectFile(lastChosen);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return std::nullopt;
+    lastChosen = dialog.selectedFiles().first();
+    return QFile::encodeName(lastChosen).toStdString();
+}
+
+std::optional<std::string> DialogPrompts::openFileName()
+{
+    return askFileName(dlgOpen(), m_lastOpened);
+}
+
+std::optional<std::string> DialogPrompts::saveFileName()
+{
+    return askFileName(dlgSave(), m_lastSaved);
+}
+
+void DialogPrompts::showError(const std::string &text, const std::string &caption)
+{
+    makeErrorBox(decodeBytes(text), decodeBytes(caption), owner())->exec();
+}
+
+} // namespace quillary

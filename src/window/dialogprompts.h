@@ -1,0 +1,57 @@
+#pragma once
+
+#include "document/prompts.h"
+
+#include <QString>
+
+#include <memory>
+
+class QDialog;
+class QFileDialog;
+class QMessageBox;
+class QWidget;
+
+namespace quillary {
+
+// The boxes the user sees. They are built by the functions below, so tests
+// can check each one's texts, buttons, icon and default without showing it.
+std::unique_ptr<QMessageBox> makeYesNoBox(const QString &text, const QString &caption, QWidget *parent);
+std::unique_ptr<QMessageBox> makeYesNoCancelBox(const QString &text, const QString &caption, QWidget *parent);
+std::unique_ptr<QMessageBox> makeErrorBox(const QString &text, const QString &caption, QWidget *parent);
+std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &prompt, const QString &initial,
+                                        QWidget *parent);
+
+// The note file dialogs. Each keeps the file name and filter chosen last.
+std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent);
+std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent);
+
+// Prompts shown as real modal boxes and file dialogs over `window`.
+class DialogPrompts : public Prompts
+{
+public:
+    explicit DialogPrompts(QWidget *window);
+    ~DialogPrompts() override;
+
+    bool askYesNo(const std::string &text, const std::string &caption) override;
+    Answer askYesNoCancel(const std::string &text, const std::string &caption) override;
+    std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
+                                       const std::string &initial) override;
+    std::optional<std::string> openFileName() override;
+    std::optional<std::string> saveFileName() override;
+    void showError(const std::string &text, const std::string &caption) override;
+
+    QFileDialog &dlgOpen();
+    QFileDialog &dlgSave();
+
+private:
+    QWidget *owner() const;
+    static std::optional<std::string> askFileName(QFileDialog &dialog, QString &lastChosen);
+
+    QWidget *m_window;
+    std::unique_ptr<QFileDialog> m_dlgOpen;
+    std::unique_ptr<QFileDialog> m_dlgSave;
+    QString m_lastOpened;
+    QString m_lastSaved;
+};
+
+} // namespace quillary

@@ -1,0 +1,99 @@
+#include "window/noteeditor.h"
+
+#include "window/bytetext.h"
+
+#include <QKeyEvent>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace quillary {
+
+NoteEditor::NoteEditor(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Words longer than the editor is wide break anywhere rather than spill over.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_programChange)
+            Q_EMIT changed();
+    });
+}
+
+std::vector<std::string> NoteEditor::lines() const
+{
+    std::vector<std::string> result;
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
+    const QTextBlock last = document()->lastBlock();
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+        const QString text = block.text(); // keeps non-breaking spaces, unlike toPlainText()
+        if (block == last && text.isEmpty())
+            break;
+        // Blocks that were never shown may not be laid out yet.
+        layout->ensureBlockLayout(block);
+        const QTextLayout *blockLayout = block.layout();
+        const int lineCount = blockLayout->lineCount();
+        if (lineCount == 0) {
+            result.push_back(encodeText(text));
+            continue;
+        }
+        for (int i = 0; i < lineCount; ++i) {
+            const QTextLine line = blockLayout->lineAt(i);
+            result.push_back(encodeText(text.mid(line.textStart(), line.textLength())));
+        }
+    }
+    return result;
+}
+
+void NoteEditor::appendLines(const std::vector<std::string> &lines)
+{
+    if (lines.empty())
+        return;
+    const QTextDocument *doc = document();
+    const bool endsWithBreak = doc->isEmpty() || doc->lastBlock().text().isEmpty();
+    QString added;
+    for (const std::string &line : lines) {
+        if (endsWithBreak)
+            added += decodeBytes(line) + QLatin1Char('\n');
+        else
+            added += QLatin1Char('\n') + decodeBytes(line);
+    }
+    {
+        const QScopedValueRollback<bool> guard(m_programChange, true);
+        if (doc->isEmpty()) {
+            setPlainText(added); // far cheaper than inserting into a cursor for big sections
+        } else {
+            QTextCursor end(document());
+            end.movePosition(QTextCursor::End);
+            end.insertText(added);
+        }
+        moveCursor(QTextCursor::End);
+    }
+    Q_EMIT changed();
+}
+
+void NoteEditor::clearText()
+{
+    const QScopedValueRollback<bool> guard(m_programChange, true);
+    clear();
+}
+
+void NoteEditor::focusInEvent(QFocusEvent *event)
+{
+    QPlainTextEdit::focusInEvent(event);
+    Q_EMIT entered();
+}
+
+void NoteEditor::keyReleaseEvent(QKeyEvent *event)
+{
+    QPlainTextEdit::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        Q_EMIT keyReleased(event->key());
+}
+
+} // namespace quillary

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QPlainTextEdit>
+
+#include <string>
+#include <vector>
+
+namespace quillary {
+
+// The section editor. It counts and reads its lines as they are displayed
+// (a wrapped paragraph is several lines), appends lines at the end whatever
+// the caret position, and raises changed() for every edit by the user and
+// for appended lines, but never when the program empties it.
+class NoteEditor : public QPlainTextEdit
+{
+    Q_OBJECT
+
+public:
+    explicit NoteEditor(QWidget *parent = nullptr);
+
+    // The displayed lines as bytes; a line break at the very end of the
+    // text starts no further line, so an empty editor has none.
+    std::vector<std::string> lines() const;
+
+    // Appends each line on a line of its own: after a text that is empty or
+    // ends with a line break comes the line and a break, otherwise a break
+    // and the line. Raises changed() once for the whole batch.
+    void appendLines(const std::vector<std::string> &lines);
+
+    void clearText();
+
+Q_SIGNALS:
+    void changed();
+    void entered();
+    void keyReleased(int key);
+
+protected:
+    void focusInEvent(QFocusEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    bool m_programChange = false;
+};
+
+} // namespace quillary

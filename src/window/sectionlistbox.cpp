@@ -1,0 +1,89 @@
+#include "window/sectionlistbox.h"
+
+#include "window/bytetext.h"
+
+#include <QKeyEvent>
+
+namespace quillary {
+
+SectionListBox::SectionListBox(QWidget *parent)
+    : QListWidget(parent)
+{
+    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSortingEnabled(false);
+    setUniformItemSizes(true);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+}
+
+void SectionListBox::addName(const std::string &name)
+{
+    addItem(decodeBytes(name));
+}
+
+std::string SectionListBox::name(int index) const
+{
+    return encodeText(item(index)->text());
+}
+
+void SectionListBox::setName(int index, const std::string &name)
+{
+    item(index)->setText(decodeBytes(name));
+}
+
+void SectionListBox::removeName(int index)
+{
+    delete takeItem(index);
+    // QListWidget moves the selection to a neighbour; the section it would
+    // point at is not the one the user chose.
+    clearSelection();
+    setCurrentIndex(QModelIndex());
+}
+
+void SectionListBox::clearNames()
+{
+    clear();
+}
+
+int SectionListBox::selectedIndex() const
+{
+    const QModelIndexList selected = selectionModel()->selectedIndexes();
+    return selected.isEmpty() ? -1 : selected.first().row();
+}
+
+void SectionListBox::selectIndex(int index)
+{
+    setCurrentRow(index);
+}
+
+QItemSelectionModel::SelectionFlags SectionListBox::selectionCommand(const QModelIndex &index,
+                                                                     const QEvent *event) const
+{
+    // Clicks on empty space and Ctrl+click would otherwise deselect.
+    if (!index.isValid())
+        return QItemSelectionModel::NoUpdate;
+    const QItemSelectionModel::SelectionFlags command = QListWidget::selectionCommand(index, event);
+    if (command == QItemSelectionModel::NoUpdate)
+        return command;
+    return QItemSelectionModel::ClearAndSelect;
+}
+
+void SectionListBox::focusInEvent(QFocusEvent *event)
+{
+    QListWidget::focusInEvent(event);
+    Q_EMIT entered();
+}
+
+void SectionListBox::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    QListWidget::mouseDoubleClickEvent(event);
+    Q_EMIT dblClicked();
+}
+
+void SectionListBox::keyReleaseEvent(QKeyEvent *event)
+{
+    QListWidget::keyReleaseEvent(event);
+    if (!event->isAutoRepeat())
+        Q_EMIT keyReleased(event->key());
+}
+
+} // namespace quillary

@@ -1,0 +1,262 @@
+#include "window/tfrmmain.h"
+
+#include "document/datetimestamp.h"
+#include "document/ioerror.h"
+#include "window/artwork.h"
+#include "window/bytetext.h"
+#include "window/caption.h"
+#include "window/dialogprompts.h"
+#include "window/noteeditor.h"
+#include "window/panesplitter.h"
+#include "window/sectionlistbox.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <exception>
+
+namespace quillary {
+
+TfrmMain::TfrmMain(const WindowOptions &options)
+    : m_ownPrompts(options.prompts ? nullptr : std::make_unique<DialogPrompts>(this))
+    , m_prompts(options.prompts ? *options.prompts : *m_ownPrompts)
+    , m_document(*this, m_prompts, options.dateTimeStamp ? options.dateTimeStamp : &dateTimeStamp)
+    , m_applicationTitle(QStringLiteral("Quillary"))
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Quillary"));
+    setWindowIcon(applicationIcon());
+    QFont font(QStringLiteral("MS Sans Serif"), 8);
+    font.setStyleHint(QFont::SansSerif); // where that font is missing, the same size in the desktop's sans serif
+    setFont(font);
+    move(209, 107);
+    resize(688, 453);
+
+    buildToolBar();
+    lstSections = new SectionListBox(this);
+    lstSections->setObjectName(QStringLiteral("lstSections"));
+    lstSections->setFixedWidth(121);
+    Splitter1 = new PaneSplitter(lstSections, this);
+    Splitter1->setObjectName(QStringLiteral("Splitter1"));
+    Splitter1->setFixedWidth(5);
+    txtMain = new NoteEditor(this);
+    txtMain->setObjectName(QStringLiteral("txtMain"));
+
+    auto *panes = new QHBoxLayout;
+    panes->setContentsMargins(0, 0, 0, 0);
+    panes->setSpacing(0);
+    panes->addWidget(lstSections);
+    panes->addWidget(Splitter1);
+    panes->addWidget(txtMain, 1);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(ToolBar1);
+    layout->addLayout(panes, 1);
+
+    setTabOrder(txtMain, lstSections);
+    txtMain->setFocus();
+
+    connect(txtMain, &NoteEditor::changed, this, [this] { run([this] { txtMainChange(); }); });
+    connect(txtMain, &NoteEditor::entered, this, [this] { controlEntered(txtMain); });
+    connect(lstSections, &SectionListBox::entered, this, [this] { controlEntered(lstSections); });
+    connect(lstSections, &SectionListBox::dblClicked, this, [this] { run([this] { lstSectionsDblClick(); }); });
+
+    run([this, &options] { FormCreate(options.fileArgument); });
+}
+
+TfrmMain::~TfrmMain()
+{
+    run([this] { FormDestroy(); });
+}
+
+void TfrmMain::buildToolBar()
+{
+    ToolBar1 = new QToolBar(this);
+    ToolBar1->setObjectName(QStringLiteral("ToolBar1"));
+    ToolBar1->setFixedHeight(29);
+    ToolBar1->setMovable(false);
+    ToolBar1->setFloatable(false);
+    ToolBar1->setFocusPolicy(Qt::NoFocus);
+    ToolBar1->setIconSize(QSize(16, 16));
+    btnNew = addButton("btnNew", "new", "New quillet", &TfrmMain::btnNewClick);
+    btnOpen = addButton("btnOpen", "open", "Open quillet", nullptr);
+    btnSave = addButton("btnSave", "save", "Save active quillet", nullptr);
+    btnSaveAs = addButton("btnSaveAs", "saveas", "Save active quillet as...", nullptr);
+    addSeparator("ToolButton1");
+    btnSaveSection = addButton("btnSaveSection", "accept", "Accept active section", &TfrmMain::btnSaveSectionClick);
+    btnNewRecrord = addButton("btnNewRecrord", "newsection", "Create new section", &TfrmMain::btnNewRecrordClick);
+    btnRename = addButton("btnRename", "rename", "Rename active section", &TfrmMain::btnRenameClick);
+    btnDelRecord = addButton("btnDelRecord", "delete", "Delete active section", &TfrmMain::btnDelRecordClick);
+    addSeparator("ToolButton2");
+    btnDateTime = addButton("btnDateTime", "datetime", "Insert current date/time", &TfrmMain::btnDateTimeClick);
+}
+
+QToolButton *TfrmMain::addButton(const char *name, const char *picture, const char *hint,
+                                 void (TfrmMain::*handler)())
+{
+    auto *button = new QToolButton(ToolBar1);
+    button->setObjectName(QLatin1String(name));
+    button->setIcon(toolbarIcon(QLatin1String(picture)));
+    button->setToolTip(QLatin1String(hint));
+    button->setAutoRaise(true); // flat: the edge shows only under the mouse
+    button->setFixedSize(23, 22);
+    button->setFocusPolicy(Qt::NoFocus);
+    if (handler)
+        connect(button, &QToolButton::clicked, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
+    ToolBar1->addWidget(button);
+    return button;
+}
+
+void TfrmMain::addSeparator(const char *name)
+{
+    auto *separator = new QFrame(ToolBar1);
+    separator->setObjectName(QLatin1String(name));
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Sunken);
+    separator->setFixedSize(8, 22);
+    ToolBar1->addWidget(separator);
+}
+
+template<typename Command>
+void TfrmMain::run(Command command)
+{
+    try {
+        command();
+    } catch (const std::exception &error) {
+        m_prompts.showError(errorBoxText(error.what()), encodeText(m_applicationTitle));
+    }
+}
+
+void TfrmMain::FormCreate(const std::string &fileArgument)
+{
+    (void)fileArgument;
+    m_document.newDocument();
+}
+
+void TfrmMain::FormDestroy()
+{
+    m_document.freeSections();
+}
+
+void TfrmMain::clearEditor()
+{
+    txtMain->clearText();
+}
+
+void TfrmMain::appendEditorLines(const std::vector<std::string> &lines)
+{
+    txtMain->appendLines(lines);
+}
+
+std::vector<std::string> TfrmMain::editorLines() const
+{
+    return txtMain->lines();
+}
+
+void TfrmMain::addListItem(const std::string &name)
+{
+    lstSections->addName(name);
+}
+
+void TfrmMain::setListItem(int index, const std::string &name)
+{
+    lstSections->setName(index, name);
+}
+
+void TfrmMain::removeListItem(int index)
+{
+    lstSections->removeName(index);
+}
+
+void TfrmMain::clearList()
+{
+    lstSections->clearNames();
+}
+
+int TfrmMain::selectedIndex() const
+{
+    return lstSections->selectedIndex();
+}
+
+void TfrmMain::selectIndex(int index)
+{
+    lstSections->selectIndex(index);
+}
+
+void TfrmMain::updateState()
+{
+    const int selected = lstSections->selectedIndex();
+    btnSave->setEnabled(!m_document.currentFileName().empty());
+    for (QToolButton *button : {btnSaveSection, btnRename, btnDateTime})
+        button->setEnabled(selected != -1);
+    std::optional<std::string> selectedName;
+    if (selected != -1)
+        selectedName = lstSections->name(selected);
+    setTitle(decodeBytes(buildCaption(m_document.currentFileName(), selectedName, m_document.isSaved(),
+                                      m_document.isAccepted())));
+    if (selected == -1)
+        txtMain->clearText();
+}
+
+void TfrmMain::setTitle(const QString &caption)
+{
+    // Qt reads "[*]" in a title as its modified-marker; doubled, it stands for itself.
+    QString title = caption;
+    setWindowTitle(title.replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
+    m_applicationTitle = caption;
+}
+
+void TfrmMain::txtMainChange()
+{
+    m_document.editorChanged();
+}
+
+void TfrmMain::controlEntered(QWidget *control)
+{
+    if (control == m_enteredControl)
+        return;
+    m_enteredControl = control;
+    run([this] { updateState(); });
+}
+
+void TfrmMain::lstSectionsDblClick()
+{
+    m_document.loadSection(lstSections->selectedIndex());
+}
+
+void TfrmMain::btnNewClick()
+{
+    m_document.newDocument();
+}
+
+void TfrmMain::btnSaveSectionClick()
+{
+    m_document.acceptSection();
+}
+
+void TfrmMain::btnNewRecrordClick()
+{
+    m_document.newSection();
+}
+
+void TfrmMain::btnRenameClick()
+{
+    m_document.renameActiveSection();
+}
+
+void TfrmMain::btnDelRecordClick()
+{
+    m_document.deleteActiveSection();
+}
+
+void TfrmMain::btnDateTimeClick()
+{
+    m_document.insertDateTime();
+}
+
+} // namespace quillary

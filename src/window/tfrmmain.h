@@ -1,0 +1,98 @@
+#pragma once
+
+#include "document/notedocument.h"
+#include "document/noteview.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QToolBar;
+class QToolButton;
+
+namespace quillary {
+
+class NoteEditor;
+class PaneSplitter;
+class Prompts;
+class SectionListBox;
+
+struct WindowOptions {
+    // The note file named on the command line; empty for a new note.
+    std::string fileArgument;
+    // Who answers the questions; real boxes when null.
+    Prompts *prompts = nullptr;
+    // Names new sections; the local date and time when null.
+    NoteDocument::Clock dateTimeStamp;
+};
+
+// The one window: the section list, the editor and the toolbar, kept in
+// step with the note. Each handler hands its event to one note operation.
+class TfrmMain : public QWidget, public NoteView
+{
+    Q_OBJECT
+
+public:
+    explicit TfrmMain(const WindowOptions &options = WindowOptions());
+    ~TfrmMain() override;
+
+    NoteDocument &document() { return m_document; }
+    // Equal to the caption after the first refresh; the error box's caption.
+    QString applicationTitle() const { return m_applicationTitle; }
+
+    void clearEditor() override;
+    void appendEditorLines(const std::vector<std::string> &lines) override;
+    std::vector<std::string> editorLines() const override;
+    void addListItem(const std::string &name) override;
+    void setListItem(int index, const std::string &name) override;
+    void removeListItem(int index) override;
+    void clearList() override;
+    int selectedIndex() const override;
+    void selectIndex(int index) override;
+    void updateState() override;
+
+private:
+    void buildToolBar();
+    QToolButton *addButton(const char *name, const char *picture, const char *hint, void (TfrmMain::*handler)());
+    void addSeparator(const char *name);
+    void setTitle(const QString &caption);
+    // Runs a command; a failure ends it and is shown in the error box.
+    template<typename Command>
+    void run(Command command);
+
+    void FormCreate(const std::string &fileArgument);
+    void FormDestroy();
+    void txtMainChange();
+    void controlEntered(QWidget *control);
+    void lstSectionsDblClick();
+
+    void btnNewClick();
+    void btnSaveSectionClick();
+    void btnNewRecrordClick();
+    void btnRenameClick();
+    void btnDelRecordClick();
+    void btnDateTimeClick();
+
+    std::unique_ptr<Prompts> m_ownPrompts;
+    Prompts &m_prompts;
+    NoteDocument m_document;
+    QString m_applicationTitle;
+    // Focus coming back from another window is not the user entering a control.
+    QWidget *m_enteredControl = nullptr;
+
+    QToolBar *ToolBar1;
+    QToolButton *btnNew;
+    QToolButton *btnOpen;
+    QToolButton *btnSave;
+    QToolButton *btnSaveAs;
+    QToolButton *btnSaveSection;
+    QToolButton *btnNewRecrord;
+    QToolButton *btnRename;
+    QToolButton *btnDelRecord;
+    QToolButton *btnDateTime;
+    SectionListBox *lstSections;
+    PaneSplitter *Splitter1;
+    NoteEditor *txtMain;
+};
+
+} // namespace quillary

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "document/prompts.h"
+
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <string>
+#include <vector>
+
+namespace quillary {
+
+// Answers the program's questions from queues filled by the test, and
+// records every question asked. An unexpected question fails the test.
+class ScriptedPrompts : public Prompts
+{
+public:
+    struct Question {
+        std::string kind;
+        std::string text;
+        std::string caption;
+    };
+
+    std::deque<bool> yesNoAnswers;
+    std::deque<Answer> yesNoCancelAnswers;
+    std::deque<std::optional<std::string>> textAnswers;
+    std::deque<std::optional<std::string>> openAnswers;
+    std::deque<std::optional<std::string>> saveAnswers;
+    std::vector<Question> asked;
+    // What was in the prompt's field when it was shown.
+    std::vector<std::string> textPromptInitials;
+
+    bool askYesNo(const std::string &text, const std::string &caption) override
+    {
+        asked.push_back({"yesno", text, caption});
+        return next(yesNoAnswers, false);
+    }
+    Answer askYesNoCancel(const std::string &text, const std::string &caption) override
+    {
+        asked.push_back({"yesnocancel", text, caption});
+        return next(yesNoCancelAnswers, Answer::Cancel);
+    }
+    std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
+                                       const std::string &initial) override
+    {
+        asked.push_back({"text", prompt, caption});
+        textPromptInitials.push_back(initial);
+        return next(textAnswers, std::optional<std::string>());
+    }
+    std::optional<std::string> openFileName() override
+    {
+        asked.push_back({"open", "", ""});
+        return next(openAnswers, std::optional<std::string>());
+    }
+    std::optional<std::string> saveFileName() override
+    {
+        asked.push_back({"save", "", ""});
+        return next(saveAnswers, std::optional<std::string>());
+    }
+    void showError(const std::string &text, const std::string &caption) override
+    {
+        asked.push_back({"error", text, caption});
+    }
+
+    std::vector<std::string> errors() const
+    {
+        std::vector<std::string> texts;
+        for (const Question &q : asked)
+            if (q.kind == "error")
+                texts.push_back(q.text);
+        return texts;
+    }
+
+private:
+    template<typename T>
+    T next(std::deque<T> &answers, T fallback)
+    {
+        if (answers.empty()) {
+            ADD_FAILURE() << "unexpected question: " << asked.back().kind << " " << asked.back().text;
+            return fallback;
+        }
+        T answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+};
+
+} // namespace quillary
