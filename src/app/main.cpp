@@ -1,3 +1,4 @@
+#include "document/commandline.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
@@ -8,7 +9,10 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Quillary"));
     QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
 
-    quillary::TfrmMain frmMain;
+    quillary::WindowOptions options;
+    // QApplication has taken its own options out of argv by now.
+    options.fileArgument = quillary::argumentFromArgv(argc, argv);
+    quillary::TfrmMain frmMain(options);
     frmMain.show();
     QApplication::exec();
     return 0;

@@ -1,5 +1,6 @@
 #include "document/notedocument.h"
 
+#include "document/notefileio.h"
 #include "document/noteview.h"
 #include "document/prompts.h"
 
@@ -107,6 +108,81 @@ void NoteDocument::freeSections()
     m_sections.clear();
     m_view.clearEditor();
     m_view.clearList();
+}
+
+void NoteDocument::saveDocument(const std::string &path)
+{
+    saveNoteFile(path, m_sections);
+    m_isSaved = true;
+    m_view.updateState();
+}
+
+bool NoteDocument::saveDocumentAs()
+{
+    const std::optional<std::string> path = m_prompts.saveFileName();
+    if (!path)
+        return false;
+    // The note stays bound to its own file: Save As writes a copy.
+    saveDocument(*path);
+    return true;
+}
+
+void NoteDocument::openDocument(const std::string &path)
+{
+    // Read and parse everything first, so that a failure leaves the open
+    // note exactly as it was.
+    SectionList sections = readNoteFile(path);
+    m_view.clearEditor();
+    m_view.clearList();
+    m_sections = std::move(sections);
+    for (const TSection &section : m_sections)
+        m_view.addListItem(section.Name);
+    m_currentFileName = path;
+    if (!m_sections.empty()) {
+        m_view.selectIndex(0);
+        loadSection(0);
+    }
+    m_isSaved = true;
+    m_view.updateState();
+}
+
+void NoteDocument::openDocumentWithDialog()
+{
+    if (const std::optional<std::string> path = m_prompts.openFileName())
+        openDocument(*path);
+}
+
+bool NoteDocument::confirmClose()
+{
+    if (!m_isAccepted) {
+        switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?",
+                                         questionCaption)) {
+        case Answer::Cancel:
+            return false;
+        case Answer::Yes:
+            acceptSection();
+            break;
+        case Answer::No:
+            break;
+        }
+    }
+    if (m_isSaved)
+        return true;
+    const std::string fileName = m_currentFileName.empty() ? "Noname.qlet" : m_currentFileName;
+    switch (m_prompts.askYesNoCancel(fileName + " was changed. Do you want to save changes?", questionCaption)) {
+    case Answer::Cancel:
+        return false;
+    case Answer::No:
+        return true;
+    case Answer::Yes:
+        if (!m_currentFileName.empty()) {
+            saveDocument(m_currentFileName);
+            return true;
+        }
+        // Closing after a cancelled save dialog would lose the note the user asked to keep.
+        return saveDocumentAs();
+    }
+    return false;
 }
 
 void NoteDocument::editorChanged()

@@ -35,6 +35,16 @@ public:
     void insertDateTime();
     void freeSections();
 
+    void saveDocument(const std::string &path);
+    // True when the note was written, false when the dialog was cancelled.
+    bool saveDocumentAs();
+    void openDocument(const std::string &path);
+    void openDocumentWithDialog();
+
+    // Asked when the window is to close: offers to accept the editor's text
+    // and to save the note. True when the window may close.
+    bool confirmClose();
+
     // The editor's text changed: it no longer matches what was accepted.
     void editorChanged();
 

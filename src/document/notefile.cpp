@@ -37,11 +37,21 @@ bool NoteParser::feed(std::string_view piece)
     const char *const end = p + piece.size();
     while (p < end) {
         if (m_atLineStart) {
+            // CRs are dropped, so a Ctrl-Z after them still stands where the
+            // line begins. Otherwise a line read could start with Ctrl-Z and
+            // would not survive being written and read again.
+            while (p < end && *p == '\r') {
+                ++p;
+                m_lineBegun = true;
+            }
+            if (p == end)
+                break;
             if (*p == kCtrlZ) {
                 m_ended = true;
                 return false;
             }
             m_atLineStart = false;
+            m_lineBegun = true;
         }
         const auto *lf = static_cast<const char *>(std::memchr(p, '\n', std::size_t(end - p)));
         if (lf == nullptr) {
@@ -57,6 +67,7 @@ bool NoteParser::feed(std::string_view piece)
         }
         p = lf + 1;
         m_atLineStart = true;
+        m_lineBegun = false;
     }
     return true;
 }
@@ -65,7 +76,7 @@ SectionList NoteParser::finish()
 {
     // The last line needs no line end; one that has begun counts even when
     // it held nothing but dropped CRs.
-    if (!m_ended && !m_atLineStart)
+    if (!m_ended && m_lineBegun)
         takeLine(m_partial);
     if (m_inSection)
         closeSection();

@@ -17,8 +17,9 @@ inline constexpr std::string_view kSectionSeparator = "% ====";
 // size, so a large file never has to be held whole in memory.
 class NoteParser {
 public:
-    // Returns false once a Ctrl-Z at the start of a line has ended the
-    // input; that byte and every later byte are ignored.
+    // Returns false once a Ctrl-Z at the start of a line (dropped CRs do
+    // not count) has ended the input; that byte and every later byte are
+    // ignored.
     bool feed(std::string_view piece);
 
     // The note read so far; the parser is ready for a new file afterwards.
@@ -34,7 +35,8 @@ private:
     std::vector<std::string> m_lines;
     std::string m_partial; // raw bytes of a line split across pieces
     bool m_inSection = false;
-    bool m_atLineStart = true;
+    bool m_atLineStart = true; // no byte of the line but CRs seen yet
+    bool m_lineBegun = false;  // some byte of the line seen, CRs included
     bool m_ended = false;
 };
 

@@ -50,71 +50,79 @@ int validSequence(const unsigned char *p, const unsigned char *end, char32_t &co
     return length;
 }
 
-void appendUtf8(std::string &out, char32_t c)
+char *appendUtf8(char *out, char32_t c)
 {
-    if (c < 0x80) {
-        out += char(c);
-    } else if (c < 0x800) {
-        out += char(0xC0 | (c >> 6));
-        out += char(0x80 | (c & 0x3F));
+    if (c < 0x800) {
+        *out++ = char(0xC0 | (c >> 6));
     } else if (c < 0x10000) {
-        out += char(0xE0 | (c >> 12));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xE0 | (c >> 12));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
     } else {
-        out += char(0xF0 | (c >> 18));
-        out += char(0x80 | ((c >> 12) & 0x3F));
-        out += char(0x80 | ((c >> 6) & 0x3F));
-        out += char(0x80 | (c & 0x3F));
+        *out++ = char(0xF0 | (c >> 18));
+        *out++ = char(0x80 | ((c >> 12) & 0x3F));
+        *out++ = char(0x80 | ((c >> 6) & 0x3F));
     }
+    *out++ = char(0x80 | (c & 0x3F));
+    return out;
 }
 
 } // namespace
 
 QString decodeBytes(std::string_view bytes)
 {
-    QString text;
-    text.reserve(qsizetype(bytes.size()));
+    // Never more UTF-16 units than bytes: fill a buffer of that size, then trim.
+    QString text(qsizetype(bytes.size()), Qt::Uninitialized);
+    char16_t *out = reinterpret_cast<char16_t *>(text.data());
+    char16_t *const begin = out;
     const auto *p = reinterpret_cast<const unsigned char *>(bytes.data());
     const auto *end = p + bytes.size();
     while (p < end) {
+        if (*p >= 0x20 && *p < 0x80) { // the common case first
+            *out++ = *p++;
+            continue;
+        }
         char32_t c;
         const int length = validSequence(p, end, c);
         if (length > 0 && !mustEscape(c)) {
             if (c < 0x10000) {
-                text += QChar(char16_t(c));
+                *out++ = char16_t(c);
             } else {
-                text += QChar::fromUcs4(c);
+                *out++ = QChar::highSurrogate(c);
+                *out++ = QChar::lowSurrogate(c);
             }
             p += length;
         } else {
             const int escaped = length > 0 ? length : 1;
             for (int i = 0; i < escaped; ++i)
-                text += QChar(char16_t(placeholderBase + p[i]));
+                *out++ = char16_t(placeholderBase + p[i]);
             p += escaped;
         }
     }
+    text.truncate(out - begin);
     return text;
 }
 
 std::string encodeText(const QString &text)
 {
-    std::string bytes;
-    bytes.reserve(size_t(text.size()));
-    const QChar *p = text.constData();
-    const QChar *end = p + text.size();
+    // At most three bytes for each UTF-16 unit.
+    std::string bytes(size_t(text.size()) * 3, '\0');
+    char *out = bytes.data();
+    const char16_t *p = reinterpret_cast<const char16_t *>(text.constData());
+    const char16_t *end = p + text.size();
     while (p < end) {
-        char32_t c = p->unicode();
-        if (p->isHighSurrogate() && p + 1 < end && p[1].isLowSurrogate()) {
-            c = QChar::surrogateToUcs4(p[0], p[1]);
-            ++p;
+        char32_t c = *p++;
+        if (c < 0x80) {
+            *out++ = char(c);
+            continue;
         }
-        ++p;
+        if (QChar::isHighSurrogate(c) && p < end && QChar::isLowSurrogate(*p))
+            c = QChar::surrogateToUcs4(char16_t(c), *p++);
         if (isPlaceholder(c))
-            bytes += char(c - placeholderBase);
+            *out++ = char(c - placeholderBase);
         else
-            appendUtf8(bytes, c);
+            out = appendUtf8(out, c);
     }
+    bytes.resize(size_t(out - bytes.data()));
     return bytes;
 }
 

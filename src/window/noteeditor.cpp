@@ -56,13 +56,18 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
         return;
     const QTextDocument *doc = document();
     const bool endsWithBreak = doc->isEmpty() || doc->lastBlock().text().isEmpty();
-    QString added;
+    size_t size = 0;
+    for (const std::string &line : lines)
+        size += line.size() + 1;
+    std::string joined;
+    joined.reserve(size);
     for (const std::string &line : lines) {
         if (endsWithBreak)
-            added += decodeBytes(line) + QLatin1Char('\n');
+            joined.append(line).push_back('\n');
         else
-            added += QLatin1Char('\n') + decodeBytes(line);
+            joined.append(1, '\n').append(line);
     }
+    const QString added = decodeBytes(joined);
     {
         const QScopedValueRollback<bool> guard(m_programChange, true);
         if (doc->isEmpty()) {

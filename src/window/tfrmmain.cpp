@@ -11,6 +11,7 @@
 #include "window/sectionlistbox.h"
 
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolBar>
@@ -65,6 +66,9 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(txtMain, &NoteEditor::entered, this, [this] { controlEntered(txtMain); });
     connect(lstSections, &SectionListBox::entered, this, [this] { controlEntered(lstSections); });
     connect(lstSections, &SectionListBox::dblClicked, this, [this] { run([this] { lstSectionsDblClick(); }); });
+    connect(txtMain, &NoteEditor::keyReleased, this, [this](int key) { run([this, key] { txtMainKeyUp(key); }); });
+    connect(lstSections, &SectionListBox::keyReleased, this,
+            [this](int key) { run([this, key] { lstSectionsKeyUp(key); }); });
 
     run([this, &options] { FormCreate(options.fileArgument); });
 }
@@ -84,9 +88,9 @@ void TfrmMain::buildToolBar()
     ToolBar1->setFocusPolicy(Qt::NoFocus);
     ToolBar1->setIconSize(QSize(16, 16));
     btnNew = addButton("btnNew", "new", "New quillet", &TfrmMain::btnNewClick);
-    btnOpen = addButton("btnOpen", "open", "Open quillet", nullptr);
-    btnSave = addButton("btnSave", "save", "Save active quillet", nullptr);
-    btnSaveAs = addButton("btnSaveAs", "saveas", "Save active quillet as...", nullptr);
+    btnOpen = addButton("btnOpen", "open", "Open quillet", &TfrmMain::btnOpenClick);
+    btnSave = addButton("btnSave", "save", "Save active quillet", &TfrmMain::btnSaveClick);
+    btnSaveAs = addButton("btnSaveAs", "saveas", "Save active quillet as...", &TfrmMain::btnSaveAsClick);
     addSeparator("ToolButton1");
     btnSaveSection = addButton("btnSaveSection", "accept", "Accept active section", &TfrmMain::btnSaveSectionClick);
     btnNewRecrord = addButton("btnNewRecrord", "newsection", "Create new section", &TfrmMain::btnNewRecrordClick);
@@ -106,8 +110,7 @@ QToolButton *TfrmMain::addButton(const char *name, const char *picture, const ch
     button->setAutoRaise(true); // flat: the edge shows only under the mouse
     button->setFixedSize(23, 22);
     button->setFocusPolicy(Qt::NoFocus);
-    if (handler)
-        connect(button, &QToolButton::clicked, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
+    connect(button, &QToolButton::clicked, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
     ToolBar1->addWidget(button);
     return button;
 }
@@ -134,8 +137,11 @@ void TfrmMain::run(Command command)
 
 void TfrmMain::FormCreate(const std::string &fileArgument)
 {
-    (void)fileArgument;
-    m_document.newDocument();
+    // A note that cannot be opened leaves the empty note it would have replaced.
+    if (fileArgument.empty())
+        m_document.newDocument();
+    else
+        m_document.openDocument(fileArgument);
 }
 
 void TfrmMain::FormDestroy()
@@ -224,6 +230,65 @@ void TfrmMain::controlEntered(QWidget *control)
     run([this] { updateState(); });
 }
 
+void TfrmMain::closeEvent(QCloseEvent *event)
+{
+    bool mayClose = false;
+    run([this, &mayClose] { mayClose = WMClose(); });
+    event->setAccepted(mayClose);
+}
+
+bool TfrmMain::WMClose()
+{
+    return m_document.confirmClose();
+}
+
+void TfrmMain::handleFunctionKey(int key)
+{
+    switch (key) {
+    case Qt::Key_F2:
+        if (m_document.currentFileName().empty())
+            m_document.saveDocumentAs();
+        else
+            m_document.saveDocument(m_document.currentFileName());
+        break;
+    case Qt::Key_F3:
+        m_document.openDocumentWithDialog();
+        break;
+    case Qt::Key_F4:
+        m_document.acceptSection();
+        break;
+    case Qt::Key_F5:
+        m_document.insertDateTime();
+        break;
+    case Qt::Key_F6:
+        m_document.renameActiveSection();
+        break;
+    case Qt::Key_F7:
+        m_document.newSection();
+        break;
+    case Qt::Key_F8:
+        m_document.deleteActiveSection();
+        break;
+    case Qt::Key_F12:
+        m_document.saveDocumentAs();
+        break;
+    default:
+        break;
+    }
+}
+
+void TfrmMain::txtMainKeyUp(int key)
+{
+    handleFunctionKey(key);
+}
+
+void TfrmMain::lstSectionsKeyUp(int key)
+{
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        m_document.loadSection(lstSections->selectedIndex());
+    handleFunctionKey(key);
+}
+
 void TfrmMain::lstSectionsDblClick()
 {
     m_document.loadSection(lstSections->selectedIndex());
@@ -232,6 +297,22 @@ void TfrmMain::lstSectionsDblClick()
 void TfrmMain::btnNewClick()
 {
     m_document.newDocument();
+}
+
+void TfrmMain::btnOpenClick()
+{
+    m_document.openDocumentWithDialog();
+}
+
+void TfrmMain::btnSaveClick()
+{
+    // The button is enabled only while the note has a file name.
+    m_document.saveDocument(m_document.currentFileName());
+}
+
+void TfrmMain::btnSaveAsClick()
+{
+    m_document.saveDocumentAs();
 }
 
 void TfrmMain::btnSaveSectionClick()

@@ -51,6 +51,11 @@ public:
     void selectIndex(int index) override;
     void updateState() override;
 
+protected:
+    // The window system's close request: asks about unaccepted and unsaved
+    // changes first, and closes only when the answers allow it.
+    void closeEvent(QCloseEvent *event) override;
+
 private:
     void buildToolBar();
     QToolButton *addButton(const char *name, const char *picture, const char *hint, void (TfrmMain::*handler)());
@@ -64,9 +69,16 @@ private:
     void FormDestroy();
     void txtMainChange();
     void controlEntered(QWidget *control);
+    bool WMClose();
+    void handleFunctionKey(int key);
+    void txtMainKeyUp(int key);
+    void lstSectionsKeyUp(int key);
     void lstSectionsDblClick();
 
     void btnNewClick();
+    void btnOpenClick();
+    void btnSaveClick();
+    void btnSaveAsClick();
     void btnSaveSectionClick();
     void btnNewRecrordClick();
     void btnRenameClick();

@@ -12,6 +12,13 @@ using quillary::writeNote;
 
 namespace {
 
+// Failure messages name the row instead of dumping its bytes.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream &operator<<(std::ostream &out, const Case &c)
+{
+    return out << c.name;
+}
+
 TSection section(std::string name, std::vector<std::string> lines = {})
 {
     return TSection{std::move(name), std::move(lines)};
@@ -81,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadNote, testing::Values(
     ReadCase{"ctrl_z_as_first_byte_gives_no_section", "\x1A" "A\r\nx\r\n", {}},
     ReadCase{"ctrl_z_where_name_expected", "A\r\n% ====\r\n\x1A\r\nB\r\n", {section("A")}},
     ReadCase{"ctrl_z_inside_line_is_ordinary", "A\r\nx\x1Ay\x1A\r\n", {section("A", {"x\x1Ay\x1A"})}},
-    ReadCase{"ctrl_z_after_lone_cr_is_inside_the_line", "A\r\n\r\x1Ax\r\n", {section("A", {"\x1Ax"})}},
+    ReadCase{"ctrl_z_after_dropped_cr_still_starts_the_line", "A\r\n\r\r\x1Ax\r\n", {section("A")}},
     ReadCase{"missing_final_separator", "A\r\nx\r\n", {section("A", {"x"})}},
     ReadCase{"last_line_without_line_end", "A\r\nx\r\ny", {section("A", {"x", "y"})}},
     ReadCase{"no_separator_first_line_is_name", "title\nbody 1\nbody 2", {section("title", {"body 1", "body 2"})}},

@@ -23,7 +23,7 @@ class WindowTest : public testing::Test
 protected:
     void SetUp() override { openWindow(); }
 
-    void openWindow(const std::string &fileArgument = {})
+    void openWindow(const std::string &fileArgument = {}, bool show = true)
     {
         window.reset();
         WindowOptions options;
@@ -31,6 +31,12 @@ protected:
         options.prompts = &prompts;
         options.dateTimeStamp = [this] { return nextStamp(); };
         window = std::make_unique<TfrmMain>(options);
+        if (show)
+            showWindow();
+    }
+
+    void showWindow()
+    {
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

@@ -1,0 +1,187 @@
+// Opening and saving a ~100 MB note against plainly reading and writing the
+// same bytes, and the memory an open takes, measured in a fresh process.
+//
+//   bench_notefile [repetitions]     (default 5; the best time counts)
+
+#include "document/notefile.h"
+#include "document/notefileio.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace {
+
+constexpr int kSections = 20000;
+constexpr int kLinesPerSection = 75;
+
+[[noreturn]] void fail(const char *what)
+{
+    std::perror(what);
+    std::exit(2);
+}
+
+// Lines of 56 to 72 letters and blanks, 64 on average, the same every run.
+void generateNote(const std::string &path)
+{
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr)
+        fail("create note");
+    std::uint32_t state = 12345;
+    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
+    std::string line;
+    for (int s = 0; s < kSections; ++s) {
+        std::fprintf(out, "Section %d\r\n", s);
+        for (int l = 0; l < kLinesPerSection; ++l) {
+            line.assign(56 + next() % 17, ' ');
+            for (char &c : line) {
+                const std::uint32_t r = next() >> 24;
+                c = r % 7 == 0 ? ' ' : char('a' + r % 26);
+            }
+            std::fwrite(line.data(), 1, line.size(), out);
+            std::fputs("\r\n", out);
+        }
+        std::fputs("% ====\r\n", out);
+    }
+    if (std::fclose(out) != 0)
+        fail("write note");
+}
+
+double seconds(const std::function<void()> &step)
+{
+    const auto start = std::chrono::steady_clock::now();
+    step();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+double best(int repetitions, const std::function<double()> &run)
+{
+    double fastest = 1e30;
+    for (int i = 0; i < repetitions; ++i)
+        fastest = std::min(fastest, run());
+    return fastest;
+}
+
+std::size_t plainRead(const std::string &path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0)
+        fail("plain read");
+    const std::size_t size = std::size_t(st.st_size);
+    std::unique_ptr<char[]> bytes(new char[size]);
+    std::size_t filled = 0;
+    while (filled < size) {
+        const ssize_t n = ::read(fd, bytes.get() + filled, size - filled);
+        if (n <= 0)
+            fail("plain read");
+        filled += std::size_t(n);
+    }
+    ::close(fd);
+    return filled + std::size_t(bytes[size / 2]); // keep the bytes used
+}
+
+void plainWrite(const std::string &path, const std::string &bytes)
+{
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        fail("plain write");
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0)
+            fail("plain write");
+        done += std::size_t(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0)
+        fail("plain write");
+}
+
+// Peak resident memory of a fresh process that only opens the note.
+long peakBytesOfOpening(const std::string &path)
+{
+    std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    std::string flag = "--open-once";
+    std::string file = path;
+    char *args[] = {self.data(), flag.data(), file.data(), nullptr};
+    pid_t child = 0;
+    if (::posix_spawn(&child, self.c_str(), nullptr, nullptr, args, environ) != 0)
+        fail("spawn");
+    int status = 0;
+    rusage usage {};
+    if (::wait4(child, &status, 0, &usage) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        fail("open in child");
+    return usage.ru_maxrss * 1024L;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 3 && std::strcmp(argv[1], "--open-once") == 0)
+        return quillary::readNoteFile(argv[2]).size() == std::size_t(kSections) ? 0 : 1;
+
+    const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 5;
+    const char *tmp = std::getenv("TMPDIR");
+    std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillary-bench-XXXXXX";
+    if (::mkdtemp(folder.data()) == nullptr)
+        fail("mkdtemp");
+    const std::string notePath = folder + "/note.qlet";
+    generateNote(notePath);
+    // Before this process grows: a spawned child's peak counts the memory
+    // its parent had when it was started.
+    const long peakBytes = peakBytesOfOpening(notePath);
+    const std::string bytes = quillary::readWholeFile(notePath);
+    const double megabytes = double(bytes.size()) / 1e6;
+
+    volatile std::size_t sink = 0;
+    const double read = best(repetitions, [&] { return seconds([&] { sink = sink + plainRead(notePath); }); });
+    const double open = best(repetitions, [&] {
+        quillary::SectionList note;
+        const double t = seconds([&] { note = quillary::readNoteFile(notePath); });
+        if (note.size() != std::size_t(kSections))
+            fail("parse");
+        return t; // freeing the note is not part of opening it
+    });
+
+    const quillary::SectionList note = quillary::readNoteFile(notePath);
+    const double write = best(repetitions, [&] { return seconds([&] { plainWrite(folder + "/plain.qlet", bytes); }); });
+    const double save = best(repetitions, [&] { return seconds([&] { quillary::saveNoteFile(folder + "/saved.qlet", note); }); });
+    if (quillary::readWholeFile(folder + "/saved.qlet") != bytes)
+        fail("saved bytes differ from the file read");
+
+    const double peak = double(peakBytes) / double(bytes.size());
+
+    std::size_t lines = 0;
+    for (const quillary::TSection &s : note)
+        lines += s.Lines.size() + 2;
+    std::printf("note: %.1f MB, %zu sections, %zu lines; best of %d\n", megabytes, note.size(), lines, repetitions);
+    std::printf("%-34s %10s %10s %7s  %s\n", "step", "plain", "quillary", "ratio", "goal");
+    const auto row = [](const char *step, double plain, double ours, double goal) {
+        const double ratio = ours / plain;
+        std::printf("%-34s %8.1fms %8.1fms %7.2f  <= %.0f %s\n", step, plain * 1e3, ours * 1e3, ratio, goal,
+                    ratio <= goal ? "ok" : "MISSED");
+    };
+    row("read bytes / readNoteFile", read, open, 2);
+    row("write+fsync bytes / saveNoteFile", write, save, 2);
+    std::printf("%-34s %10s %9.2fx %7s  <  3 %s\n", "peak RSS of opening / file size", "", peak, "",
+                peak < 3 ? "ok" : "MISSED");
+
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    return 0;
+}

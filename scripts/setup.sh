@@ -1,0 +1,32 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quillary needs that are missing, then
+# configures and builds it in build/. Quick when everything is in place.
+#   scripts/setup.sh run    what building and running needs
+#   scripts/setup.sh test   that, plus what the tests need
+set -euo pipefail
+
+purpose=${1:-run}
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgtest-dev fonts-dejavu-core)
+if [ "$purpose" = test ]; then
+    # A real X server and a hand on its keyboard for the end-to-end tests, clang's
+    # libFuzzer, and the tools that make file faults that also fail for root.
+    packages+=(xvfb xdotool x11-utils python3 python3-xlib clang libclang-rt-14-dev e2fsprogs util-linux mount)
+fi
+
+missing=()
+for package in "${packages[@]}"; do
+    if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q '^install ok installed$'; then
+        missing+=("$package")
+    fi
+done
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "setup: installing ${missing[*]}"
+    export DEBIAN_FRONTEND=noninteractive
+    apt-get update -qq
+    apt-get install -y -qq "${missing[@]}" >/dev/null
+fi
+
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$root/build" -- -j"$(nproc)"

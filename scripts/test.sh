@@ -1,0 +1,9 @@
+#!/usr/bin/env bash
+# Sets up and builds Quillary, then runs every test: a short fuzzing run of
+# the note reader, then the unit, widget and end-to-end tests (the latter
+# under a private X server).
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+bash "$root/scripts/setup.sh" test
+FUZZ_SECONDS=${FUZZ_SECONDS:-30} bash "$root/scripts/fuzz.sh" "$root/build-fuzz"
+ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"

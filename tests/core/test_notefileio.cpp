@@ -1,0 +1,572 @@
+#include "document/ioerror.h"
+#include "document/notefile.h"
+#include "document/notefileio.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdlib>
+#include <dirent.h>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <grp.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace std::string_literals;
+using quillary::IoError;
+using quillary::SectionList;
+using quillary::TSection;
+
+namespace {
+
+// Failure messages name the row instead of dumping its bytes.
+template <typename Case, typename = decltype(Case::name)>
+std::ostream &operator<<(std::ostream &out, const Case &c)
+{
+    return out << c.name;
+}
+
+// ---- the error texts ------------------------------------------------------
+
+struct MessageCase {
+    const char *name;
+    int err;
+    bool folderExists;
+    const char *message;
+};
+
+class IoErrorMessage : public testing::TestWithParam<MessageCase> {};
+
+TEST_P(IoErrorMessage, NamesTheFault)
+{
+    const MessageCase &c = GetParam();
+    EXPECT_EQ(quillary::ioErrorMessage(c.err, c.folderExists), c.message);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IoErrorMessage, testing::Values(
+    MessageCase{"missing_file", ENOENT, true, "File not found"},
+    MessageCase{"missing_folder", ENOENT, false, "Invalid filename"},
+    MessageCase{"folder_is_a_file", ENOTDIR, false, "Invalid filename"},
+    MessageCase{"not_a_folder_otherwise", ENOTDIR, true, "I/O error 20"},
+    MessageCase{"process_out_of_descriptors", EMFILE, true, "Too many open files"},
+    MessageCase{"system_out_of_descriptors", ENFILE, true, "Too many open files"},
+    MessageCase{"permission", EACCES, true, "File access denied"},
+    MessageCase{"operation_not_permitted", EPERM, true, "File access denied"},
+    MessageCase{"read_only_file_system", EROFS, true, "File access denied"},
+    MessageCase{"disk_full", ENOSPC, true, "I/O error 28"},
+    MessageCase{"file_too_large", EFBIG, true, "I/O error 27"},
+    MessageCase{"is_a_folder", EISDIR, true, "I/O error 21"},
+    MessageCase{"file_busy", ETXTBSY, true, "I/O error 26"},
+    MessageCase{"hardware_error", EIO, true, "I/O error 5"}),
+    [](const testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+
+struct BoxTextCase {
+    const char *name;
+    std::string message;
+    std::string text;
+};
+
+class ErrorBoxText : public testing::TestWithParam<BoxTextCase> {};
+
+TEST_P(ErrorBoxText, AppendsAFullStopAfterHigherBytes)
+{
+    const BoxTextCase &c = GetParam();
+    EXPECT_EQ(quillary::errorBoxText(c.message), c.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
+    BoxTextCase{"letter", "File not found", "File not found."},
+    BoxTextCase{"digit", "I/O error 28", "I/O error 28."},
+    BoxTextCase{"slash_sorts_after_stop", "a/", "a/."},
+    BoxTextCase{"full_stop_itself", "Done.", "Done."},
+    BoxTextCase{"hyphen_sorts_before_stop", "a-", "a-"},
+    BoxTextCase{"exclamation_sorts_before_stop", "Oops!", "Oops!"},
+    BoxTextCase{"blank_sorts_before_stop", "a ", "a "},
+    BoxTextCase{"high_byte_is_unsigned", "caf\xE9", "caf\xE9."},
+    BoxTextCase{"empty_message", "", ""}),
+    [](const testing::TestParamInfo<BoxTextCase> &info) { return std::string(info.param.name); });
+
+// ---- files on disk --------------------------------------------------------
+
+std::string contentOf(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void putFile(const std::string &path, const std::string &bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    ASSERT_TRUE(out.flush()) << path;
+}
+
+std::vector<std::string> entriesOf(const std::string &folder)
+{
+    std::vector<std::string> names;
+    for (const auto &entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+struct stat statOf(const std::string &path)
+{
+    struct stat st {};
+    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
+    return st;
+}
+
+std::size_t openDescriptors()
+{
+    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
+                                     std::filesystem::directory_iterator()));
+}
+
+bool setImmutable(const std::string &path, bool on)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    int flags = 0;
+    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+    if (ok) {
+        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+    }
+    ::close(fd);
+    return ok;
+}
+
+SectionList sampleNote()
+{
+    return {TSection{"First", {"line one", "", "\t indented \t"}}, TSection{"% ====", {}},
+            TSection{"\xEF\xBB\xBF\xFF", {"\0"s}}};
+}
+
+// A note far larger than the small file systems and limits below.
+SectionList bigNote()
+{
+    SectionList note(1, TSection{"Big", {}});
+    for (int i = 0; i < 4000; ++i)
+        note[0].Lines.push_back(std::string(60, char('a' + i % 26)));
+    return note;
+}
+
+// A fresh folder per test; faults made in it are undone in reverse order.
+class DiskTest : public testing::Test {
+public:
+    void SetUp() override
+    {
+        const char *tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillary-notefileio-XXXXXX";
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+    }
+
+    void TearDown() override
+    {
+        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
+            (*undo)();
+        std::error_code ignored;
+        std::filesystem::remove_all(m_folder, ignored);
+    }
+
+    std::string path(const std::string &name) const { return m_folder + "/" + name; }
+
+    void makeFolder(const std::string &name) { ASSERT_EQ(::mkdir(path(name).c_str(), 0755), 0); }
+
+    bool makeImmutable(const std::string &p)
+    {
+        if (!setImmutable(p, true))
+            return false;
+        m_undo.push_back([p] { setImmutable(p, false); });
+        return true;
+    }
+
+    bool mountTmpfs(const std::string &p, const char *options)
+    {
+        if (::mount("tmpfs", p.c_str(), "tmpfs", 0, options) != 0)
+            return false;
+        m_undo.push_back([p] { ::umount2(p.c_str(), MNT_DETACH); });
+        return true;
+    }
+
+    bool mountReadOnly(const std::string &p)
+    {
+        if (::mount(p.c_str(), p.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            return false;
+        m_undo.push_back([p] { ::umount2(p.c_str(), MNT_DETACH); });
+        return ::mount(nullptr, p.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+    }
+
+    std::string m_folder;
+    std::vector<std::function<void()>> m_undo;
+};
+
+// Runs `step` and returns the IoError it throws; fails the test if none.
+template <typename Step>
+IoError ioErrorOf(Step step)
+{
+    try {
+        step();
+    } catch (const IoError &e) {
+        return e;
+    }
+    ADD_FAILURE() << "no IoError thrown";
+    return IoError(0, "");
+}
+
+using SaveNoteFile = DiskTest;
+
+TEST_F(SaveNoteFile, NewFileHasTheNoteTheUsualModeAndNoCompanion)
+{
+    const mode_t oldMask = ::umask(027);
+    quillary::saveNoteFile(path("n.qlet"), sampleNote());
+    ::umask(oldMask);
+
+    EXPECT_EQ(contentOf(path("n.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(statOf(path("n.qlet")).st_mode & 07777, 0640u);
+    EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
+    EXPECT_EQ(quillary::readNoteFile(path("n.qlet")), sampleNote());
+}
+
+TEST_F(SaveNoteFile, EmptyNoteIsAnEmptyFile)
+{
+    putFile(path("n.qlet"), "old\r\n% ====\r\n");
+    quillary::saveNoteFile(path("n.qlet"), {});
+    EXPECT_EQ(statOf(path("n.qlet")).st_size, 0);
+    EXPECT_TRUE(quillary::readNoteFile(path("n.qlet")).empty());
+}
+
+TEST_F(SaveNoteFile, RelativePathResolvesAgainstCurrentFolder)
+{
+    const std::string before = std::filesystem::current_path();
+    ASSERT_EQ(::chdir(m_folder.c_str()), 0);
+    quillary::saveNoteFile("rel.qlet", sampleNote());
+    const SectionList read = quillary::readNoteFile("rel.qlet");
+    ASSERT_EQ(::chdir(before.c_str()), 0);
+    EXPECT_EQ(read, sampleNote());
+    EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"rel.qlet"});
+}
+
+TEST_F(SaveNoteFile, OverwriteKeepsPermissionBitsAndOwner)
+{
+    putFile(path("n.qlet"), "old");
+    ASSERT_EQ(::chmod(path("n.qlet").c_str(), 0604), 0);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(path("n.qlet").c_str(), 65534, 65534), 0);
+    }
+
+    quillary::saveNoteFile(path("n.qlet"), sampleNote());
+
+    const struct stat st = statOf(path("n.qlet"));
+    EXPECT_EQ(st.st_mode & 07777, 0604u);
+    if (root) {
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+    }
+    EXPECT_EQ(contentOf(path("n.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
+}
+
+TEST_F(SaveNoteFile, ThroughSymlinkReplacesTargetAndKeepsLink)
+{
+    makeFolder("sub");
+    putFile(path("sub/real.qlet"), "old");
+    ASSERT_EQ(::symlink("sub/real.qlet", path("link.qlet").c_str()), 0);
+
+    quillary::saveNoteFile(path("link.qlet"), sampleNote());
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("link.qlet").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(std::filesystem::read_symlink(path("link.qlet")).string(), "sub/real.qlet");
+    EXPECT_EQ(contentOf(path("sub/real.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(entriesOf(m_folder), (std::vector<std::string>{"link.qlet", "sub"}));
+    EXPECT_EQ(entriesOf(path("sub")), std::vector<std::string>{"real.qlet"});
+}
+
+TEST_F(SaveNoteFile, ThroughDanglingSymlinkCreatesTarget)
+{
+    ASSERT_EQ(::symlink(path("new.qlet").c_str(), path("link.qlet").c_str()), 0);
+
+    quillary::saveNoteFile(path("link.qlet"), sampleNote());
+
+    struct stat st {};
+    ASSERT_EQ(::lstat(path("link.qlet").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISLNK(st.st_mode));
+    EXPECT_EQ(contentOf(path("new.qlet")), quillary::writeNote(sampleNote()));
+}
+
+TEST_F(SaveNoteFile, HardLinkedFileIsWrittenInPlace)
+{
+    putFile(path("a.qlet"), "old content that is longer than nothing");
+    ASSERT_EQ(::link(path("a.qlet").c_str(), path("b.qlet").c_str()), 0);
+    const ino_t inode = statOf(path("a.qlet")).st_ino;
+
+    quillary::saveNoteFile(path("a.qlet"), sampleNote());
+
+    EXPECT_EQ(contentOf(path("b.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(statOf(path("a.qlet")).st_ino, inode);
+    EXPECT_EQ(statOf(path("b.qlet")).st_ino, inode);
+    EXPECT_EQ(entriesOf(m_folder), (std::vector<std::string>{"a.qlet", "b.qlet"}));
+}
+
+TEST_F(SaveNoteFile, FileInUnwritableFolderIsWrittenInPlace)
+{
+    makeFolder("locked");
+    putFile(path("locked/n.qlet"), "old");
+    const ino_t inode = statOf(path("locked/n.qlet")).st_ino;
+    if (!makeImmutable(path("locked")))
+        GTEST_SKIP() << "cannot make a folder immutable here (chattr +i needs root on ext4 or tmpfs)";
+
+    quillary::saveNoteFile(path("locked/n.qlet"), sampleNote());
+
+    EXPECT_EQ(contentOf(path("locked/n.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(statOf(path("locked/n.qlet")).st_ino, inode);
+    EXPECT_EQ(entriesOf(path("locked")), std::vector<std::string>{"n.qlet"});
+}
+
+TEST_F(SaveNoteFile, SettingsBytesAreWrittenUnchanged)
+{
+    const std::string bytes = "[TfrmMain]\r\nTop=1\r\n\0\xFF\n"s;
+    putFile(path("quillbox.ini"), "old");
+    quillary::writeFileSafely(path("quillbox.ini"), bytes);
+    EXPECT_EQ(contentOf(path("quillbox.ini")), bytes);
+    EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"quillbox.ini"});
+}
+
+// ---- failures without a fault on the machine --------------------------------
+
+struct FailureCase {
+    const char *name;
+    const char *target; // below the test's folder, which holds a file "file" and a folder "dir"
+    int code;
+    const char *message;
+};
+
+class FileStepFailure : public DiskTest, public testing::WithParamInterface<FailureCase> {
+protected:
+    void SetUp() override
+    {
+        DiskTest::SetUp();
+        putFile(path("file"), "A\r\n");
+        makeFolder("dir");
+    }
+};
+
+TEST_P(FileStepFailure, ReadingReportsTheFault)
+{
+    const FailureCase &c = GetParam();
+    const std::size_t descriptors = openDescriptors();
+    for (const auto &read : {std::function<void()>([&] { quillary::readNoteFile(path(c.target)); }),
+                             std::function<void()>([&] { quillary::readWholeFile(path(c.target)); })}) {
+        const IoError e = ioErrorOf(read);
+        EXPECT_EQ(e.code(), c.code);
+        EXPECT_STREQ(e.what(), c.message);
+    }
+    EXPECT_EQ(openDescriptors(), descriptors) << "a failed read left the file open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileStepFailure, testing::Values(
+    FailureCase{"missing_file", "missing.qlet", ENOENT, "File not found"},
+    FailureCase{"missing_folder", "nowhere/n.qlet", ENOENT, "Invalid filename"},
+    FailureCase{"file_used_as_folder", "file/n.qlet", ENOTDIR, "Invalid filename"},
+    FailureCase{"folder_read_as_file", "dir", EISDIR, "I/O error 21"}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+using SaveFailure = FileStepFailure;
+
+TEST_P(SaveFailure, SavingReportsTheFaultAndLeavesTheFolder)
+{
+    const FailureCase &c = GetParam();
+    const std::size_t descriptors = openDescriptors();
+    const auto before = entriesOf(m_folder);
+
+    const IoError e = ioErrorOf([&] { quillary::saveNoteFile(path(c.target), sampleNote()); });
+
+    EXPECT_EQ(e.code(), c.code);
+    EXPECT_STREQ(e.what(), c.message);
+    EXPECT_EQ(entriesOf(m_folder), before);
+    EXPECT_EQ(entriesOf(path("dir")), std::vector<std::string>{});
+    EXPECT_EQ(contentOf(path("file")), "A\r\n");
+    EXPECT_EQ(openDescriptors(), descriptors) << "a failed save left a file open";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveFailure, testing::Values(
+    FailureCase{"missing_folder", "nowhere/n.qlet", ENOENT, "Invalid filename"},
+    FailureCase{"file_used_as_folder", "file/n.qlet", ENOTDIR, "Invalid filename"},
+    FailureCase{"folder_as_target", "dir", EISDIR, "I/O error 21"}),
+    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+
+// ---- faults that stop root as well ------------------------------------------
+
+struct FullDiskCase {
+    const char *name;
+    bool targetExists;
+    bool asNote; // saveNoteFile, else writeFileSafely as the settings file uses it
+};
+
+class FullDisk : public DiskTest, public testing::WithParamInterface<FullDiskCase> {};
+
+TEST_P(FullDisk, LeavesTheOldFileAndNoTemporary)
+{
+    const FullDiskCase &c = GetParam();
+    makeFolder("small");
+    if (!mountTmpfs(path("small"), "size=64k"))
+        GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN); FileSizeLimit covers the same path";
+    const std::string target = path("small/n.qlet");
+    if (c.targetExists)
+        putFile(target, "old note\r\n% ====\r\n");
+    const auto before = entriesOf(path("small"));
+
+    const IoError e = ioErrorOf([&] {
+        if (c.asNote)
+            quillary::saveNoteFile(target, bigNote());
+        else
+            quillary::writeFileSafely(target, quillary::writeNote(bigNote()));
+    });
+
+    EXPECT_EQ(e.code(), ENOSPC);
+    EXPECT_STREQ(e.what(), "I/O error 28");
+    EXPECT_EQ(entriesOf(path("small")), before);
+    if (c.targetExists) {
+        EXPECT_EQ(contentOf(target), "old note\r\n% ====\r\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FullDisk, testing::Values(
+    FullDiskCase{"existing_note", true, true},
+    FullDiskCase{"new_note", false, true},
+    FullDiskCase{"existing_settings_file", true, false}),
+    [](const testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
+
+using FileSizeLimit = DiskTest;
+
+// The same fault by a per-process limit, which needs no privilege; it runs in
+// a child so the limit does not outlive the test.
+TEST_F(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
+{
+    const std::string target = path("n.qlet");
+    putFile(target, "old note\r\n% ====\r\n");
+
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{16 * 1024, 16 * 1024};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(100);
+        try {
+            quillary::saveNoteFile(target, bigNote());
+        } catch (const IoError &e) {
+            ::_exit(std::string(e.what()) == "I/O error " + std::to_string(e.code()) ? e.code() : 101);
+        }
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), EFBIG) << "0: saved anyway, 100: no limit, 101: wrong message";
+    EXPECT_EQ(contentOf(target), "old note\r\n% ====\r\n");
+    EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
+}
+
+// Saves as the unprivileged user "nobody" when running as root, since
+// permission bits do not stop root; reports what the save threw.
+IoError saveAsOrdinaryUser(const std::string &target, const SectionList &note)
+{
+    if (::geteuid() != 0)
+        return ioErrorOf([&] { quillary::saveNoteFile(target, note); });
+    int channel[2];
+    EXPECT_EQ(::pipe(channel), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        std::string report = "0\n";
+        if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0
+            && ::setresuid(65534, 65534, 65534) == 0) {
+            try {
+                quillary::saveNoteFile(target, note);
+            } catch (const IoError &e) {
+                report = std::to_string(e.code()) + "\n" + e.what();
+            }
+        }
+        const ssize_t ignored = ::write(channel[1], report.data(), report.size());
+        (void)ignored;
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string report;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        report.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    const auto newline = report.find('\n');
+    if (newline == std::string::npos || report.compare(0, newline, "0") == 0) {
+        ADD_FAILURE() << "no IoError thrown as an ordinary user";
+        return IoError(0, "");
+    }
+    return IoError(std::atoi(report.c_str()), report.substr(newline + 1));
+}
+
+struct UnwritableCase {
+    const char *name;
+    bool (*makeFault)(DiskTest &test, const std::string &folder, const std::string &file);
+    bool asOrdinaryUser;
+    int code;
+};
+
+class UnwritableTarget : public DiskTest, public testing::WithParamInterface<UnwritableCase> {};
+
+TEST_P(UnwritableTarget, IsDeniedAndLeftUntouched)
+{
+    const UnwritableCase &c = GetParam();
+    makeFolder("sub");
+    const std::string target = path("sub/n.qlet");
+    putFile(target, "old note\r\n% ====\r\n");
+    if (!c.makeFault(*this, path("sub"), target))
+        GTEST_SKIP() << "cannot make this fault here (needs root on a file system with chattr and mounts)";
+
+    const IoError e = c.asOrdinaryUser ? saveAsOrdinaryUser(target, sampleNote())
+                                       : ioErrorOf([&] { quillary::saveNoteFile(target, sampleNote()); });
+
+    EXPECT_EQ(e.code(), c.code);
+    EXPECT_STREQ(e.what(), "File access denied");
+    EXPECT_EQ(contentOf(target), "old note\r\n% ====\r\n");
+    EXPECT_EQ(entriesOf(path("sub")), std::vector<std::string>{"n.qlet"});
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnwritableTarget, testing::Values(
+    UnwritableCase{"immutable_file_in_writable_folder",
+                   [](DiskTest &t, const std::string &, const std::string &file) { return t.makeImmutable(file); },
+                   false, EPERM},
+    UnwritableCase{"read_only_bind_mount",
+                   [](DiskTest &t, const std::string &folder, const std::string &) { return t.mountReadOnly(folder); },
+                   false, EROFS},
+    // The folder would let the file be replaced; its own bits must win.
+    UnwritableCase{"read_only_file_of_ordinary_user_in_its_writable_folder",
+                   [](DiskTest &t, const std::string &folder, const std::string &file) {
+                       if (::geteuid() == 0
+                           && (::chmod(t.m_folder.c_str(), 0755) != 0 || ::chown(folder.c_str(), 65534, 65534) != 0
+                               || ::chown(file.c_str(), 65534, 65534) != 0))
+                           return false;
+                       return ::chmod(file.c_str(), 0444) == 0;
+                   },
+                   true, EACCES}),
+    [](const testing::TestParamInfo<UnwritableCase> &info) { return std::string(info.param.name); });
+
+} // namespace
