@@ -1,4 +1,5 @@
 #include "document/commandline.h"
+#include "../support/tablerows.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +63,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitCommandLine, testing::Values(
     SplitCase{"extra_arguments_ignored", "q first.qlet second.qlet third", {"q", "first.qlet", "second.qlet", "third"},
               "first.qlet"},
     SplitCase{"nul_ends_the_line", "q\0a.qlet"s, {"q"}, ""}),
-    [](const testing::TestParamInfo<SplitCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 struct ArgvCase {
     const char *name;
@@ -90,6 +91,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ArgumentFromArgv, testing::Values(
     ArgvCase{"empty_argument_then_file", {"quillary", "", "notes.qlet"}, "notes.qlet"},
     ArgvCase{"extra_arguments_ignored", {"quillary", "first.qlet", "second.qlet"}, "first.qlet"},
     ArgvCase{"argument_used_unchanged", {"quillary", " \"x\"\\\xE9 "}, " \"x\"\\\xE9 "}),
-    [](const testing::TestParamInfo<ArgvCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 } // namespace

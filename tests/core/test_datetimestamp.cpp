@@ -1,4 +1,5 @@
 #include "document/datetimestamp.h"
+#include "../support/tablerows.h"
 
 #include <gtest/gtest.h>
 
@@ -41,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(Table, DateTimeStampFormat, testing::Values(
     StampCase{"midnight", at(2000, 1, 1, 0, 0, 0), ":", "00:00:00 01.01.2000"},
     StampCase{"regional_separator_only_in_time", at(2024, 4, 3, 9, 5, 7), ".", "09.05.07 03.04.2024"},
     StampCase{"year_below_1000_has_four_digits", at(987, 6, 5, 4, 3, 2), ":", "04:03:02 05.06.0987"}),
-    [](const testing::TestParamInfo<StampCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 TEST(DateTimeStamp, CurrentTimeHasTheStampShape)
 {

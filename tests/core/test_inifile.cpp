@@ -1,4 +1,5 @@
 #include "placement/inifile.h"
+#include "../support/tablerows.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,6 @@ using quillary::readProfileString;
 using quillary::writeProfileString;
 
 namespace {
-
-template <typename Case>
-std::string rowName(const testing::TestParamInfo<Case> &info)
-{
-    return info.param.name;
-}
 
 // A file with the clutter hand edits leave behind.
 const std::string kMixedFile =
@@ -90,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadProfileString, testing::Values(
     ReadCase{"mixed_file_other_section", kMixedFile, "other", "flags", "7"},
     ReadCase{"mixed_file_tail_without_line_end", kMixedFile, "Tail", "last", "x"},
     ReadCase{"mixed_file_hand_edited_list", kMixedFile, "TfrmMain", "NormPos", "1 , 2 ,3,4"}),
-    rowName<ReadCase>);
+    quillary::RowName());
 
 struct WriteCase {
     const char *name;
@@ -186,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteProfileString, testing::Values(
               "\r\n"
               "[Tail]\r\n"
               "last=x"}),
-    rowName<WriteCase>);
+    quillary::RowName());
 
 struct BadWriteCase {
     const char *name;
@@ -214,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteProfileStringRejects, testing::Values(
     BadWriteCase{"key_reads_as_comment", "S", ";K", "1"},
     BadWriteCase{"key_reads_as_header", "S", "[K", "1"},
     BadWriteCase{"blank_around_key", "S", "K ", "1"}),
-    rowName<BadWriteCase>);
+    quillary::RowName());
 
 // A fresh folder per test, removed afterwards.
 class IniFileOnDisk : public testing::Test {

@@ -1,4 +1,5 @@
 #include "document/notefile.h"
+#include "../support/tablerows.h"
 
 #include <gtest/gtest.h>
 
@@ -109,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadNote, testing::Values(
     ReadCase{"high_bytes_and_invalid_utf8_kept", "\x80\xFF\r\n\xC3\x28\xE2\x82\r\n\xFE\r\n",
              {section("\x80\xFF", {"\xC3\x28\xE2\x82", "\xFE"})}},
     ReadCase{"nul_bytes_kept", "A\0B\r\n\0\r\nx\0\r\n"s, {section("A\0B"s, {"\0"s, "x\0"s})}}),
-    [](const testing::TestParamInfo<ReadCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 struct WriteCase {
     const char *name;
@@ -145,7 +146,7 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteNote, testing::Values(
     WriteCase{"bytes_unchanged", {section(" \t\xFF\0"s, {"\x1A\xEF\xBB\xBF x \t"})},
               " \t\xFF\0\r\n\x1A\xEF\xBB\xBF x \t\r\n% ====\r\n"s},
     WriteCase{"long_line", {section("A", {longLine})}, "A\r\n" + longLine + "\r\n% ====\r\n"}),
-    [](const testing::TestParamInfo<WriteCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 // Notes built from awkward names and lines; none holds a CR or LF, starts a
 // line with Ctrl-Z or has a text line equal to the separator, which are the
@@ -198,6 +199,6 @@ INSTANTIATE_TEST_SUITE_P(Table, NoteReRead, testing::Values(
     ReReadCase{"text_line_starting_with_ctrl_z_ends_the_note",
                {section("A", {"x", "\x1Ay"}), section("B")}, {section("A", {"x"})}},
     ReReadCase{"cr_in_a_line_is_dropped", {section("A\r", {"x\ry"})}, {section("A", {"xy"})}}),
-    [](const testing::TestParamInfo<ReReadCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "document/ioerror.h"
 #include "document/notefile.h"
 #include "document/notefileio.h"
+#include "../support/tablerows.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +69,7 @@ INSTANTIATE_TEST_SUITE_P(Table, IoErrorMessage, testing::Values(
     MessageCase{"is_a_folder", EISDIR, true, "I/O error 21"},
     MessageCase{"file_busy", ETXTBSY, true, "I/O error 26"},
     MessageCase{"hardware_error", EIO, true, "I/O error 5"}),
-    [](const testing::TestParamInfo<MessageCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 struct BoxTextCase {
     const char *name;
@@ -94,7 +95,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
     BoxTextCase{"blank_sorts_before_stop", "a ", "a "},
     BoxTextCase{"high_byte_is_unsigned", "caf\xE9", "caf\xE9."},
     BoxTextCase{"empty_message", "", ""}),
-    [](const testing::TestParamInfo<BoxTextCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 // ---- files on disk --------------------------------------------------------
 
@@ -385,7 +386,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FileStepFailure, testing::Values(
     FailureCase{"missing_folder", "nowhere/n.qlet", ENOENT, "Invalid filename"},
     FailureCase{"file_used_as_folder", "file/n.qlet", ENOTDIR, "Invalid filename"},
     FailureCase{"folder_read_as_file", "dir", EISDIR, "I/O error 21"}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 using SaveFailure = FileStepFailure;
 
@@ -409,7 +410,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SaveFailure, testing::Values(
     FailureCase{"missing_folder", "nowhere/n.qlet", ENOENT, "Invalid filename"},
     FailureCase{"file_used_as_folder", "file/n.qlet", ENOTDIR, "Invalid filename"},
     FailureCase{"folder_as_target", "dir", EISDIR, "I/O error 21"}),
-    [](const testing::TestParamInfo<FailureCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 // ---- faults that stop root as well ------------------------------------------
 
@@ -451,7 +452,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FullDisk, testing::Values(
     FullDiskCase{"existing_note", true, true},
     FullDiskCase{"new_note", false, true},
     FullDiskCase{"existing_settings_file", true, false}),
-    [](const testing::TestParamInfo<FullDiskCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 using FileSizeLimit = DiskTest;
 
@@ -567,6 +568,6 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableTarget, testing::Values(
                        return ::chmod(file.c_str(), 0444) == 0;
                    },
                    true, EACCES}),
-    [](const testing::TestParamInfo<UnwritableCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "placement/placementvalues.h"
+#include "../support/tablerows.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,6 @@ using quillary::readIntOr;
 using quillary::resolutionSuffix;
 
 namespace {
-
-template <typename Case>
-std::string rowName(const testing::TestParamInfo<Case> &info)
-{
-    return info.param.name;
-}
 
 struct IntCase {
     const char *name;
@@ -51,7 +46,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadIntOr, testing::Values(
     IntCase{"smallest_int", "-2147483648", INT_MIN},
     IntCase{"above_int_is_fallback", "2147483648", -99},
     IntCase{"far_above_int_is_fallback", "99999999999999999999", -99}),
-    rowName<IntCase>);
+    quillary::RowName());
 
 struct ListCase {
     const char *name;
@@ -80,7 +75,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ReadIntList, testing::Values(
     ListCase{"plus_sign_single_word", "+3", {3, 20, 30, 40}},
     ListCase{"words_after_fourth_ignored", "1,2,3,4,5", {1, 2, 3, 4}},
     ListCase{"out_of_range_word_is_fallback", "1,2,3,4294967296", {1, 2, 3, 40}}),
-    rowName<ListCase>);
+    quillary::RowName());
 
 struct FormatCase {
     const char *name;
@@ -101,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Table, FormatIntList, testing::Values(
     FormatCase{"window_bounds", {100, 120, 740, 600}, "100,120,740,600"},
     FormatCase{"negatives_have_minus", {-32000, -32000, -8, -8}, "-32000,-32000,-8,-8"},
     FormatCase{"int_limits", {INT_MIN, INT_MAX, 0, 0}, "-2147483648,2147483647,0,0"}),
-    rowName<FormatCase>);
+    quillary::RowName());
 
 struct SuffixCase {
     const char *name;
@@ -120,6 +115,6 @@ TEST_P(ResolutionSuffix, Formats)
 INSTANTIATE_TEST_SUITE_P(Table, ResolutionSuffix, testing::Values(
     SuffixCase{"classic_screen", 1024, 768, "(1024x768)"},
     SuffixCase{"wide_screen", 1920, 1080, "(1920x1080)"}),
-    rowName<SuffixCase>);
+    quillary::RowName());
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../support/diskfaults.h"
 #include "document/notefileio.h"
 #include "windowfixture.h"
+#include "../support/tablerows.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -144,7 +145,7 @@ INSTANTIATE_TEST_SUITE_P(Table, ClosePaths, testing::Values(
               {question1, q2File}, {}, true, true, false},
     CloseCase{"unaccepted_yes_without_selection_accepts_nothing", Start::UnacceptedNoSelection, {A::Yes}, {question1},
               {}, true, false, false}),
-    [](const testing::TestParamInfo<CloseCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 using Close = WindowTest;
 

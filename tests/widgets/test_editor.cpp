@@ -4,6 +4,7 @@
 #include "window/bytetext.h"
 #include "window/noteeditor.h"
 #include "window/sectionlistbox.h"
+#include "../support/tablerows.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -49,7 +50,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorLines, testing::Values(
     LinesCase{"only_a_break_is_one_empty_line", "\n", {""}},
     LinesCase{"inner_empty_line_kept", "a\n\nb", {"a", "", "b"}},
     LinesCase{"blanks_and_tabs_kept", " \ta b\t ", {" \ta b\t "}}),
-    [](const testing::TestParamInfo<LinesCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 TEST_F(EditorTest, WrappedParagraphReadsAsOneLinePerDisplayedLine)
 {
@@ -117,7 +118,7 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorAppend, testing::Values(
     AppendCase{"several_to_empty", "", {"x", "y", ""}, "x\ny\n\n"},
     AppendCase{"several_after_text", "a", {"x", "y"}, "a\nx\ny"},
     AppendCase{"empty_line_to_empty", "", {""}, "\n"}),
-    [](const testing::TestParamInfo<AppendCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 TEST_F(EditorTest, ChangeEventOnEditsAndAppendsButNotOnEmptying)
 {

@@ -4,6 +4,7 @@
 #include "../support/diskfaults.h"
 #include "window/dialogprompts.h"
 #include "windowfixture.h"
+#include "../support/tablerows.h"
 
 #include <QComboBox>
 #include <QDir>
@@ -217,7 +218,7 @@ INSTANTIATE_TEST_SUITE_P(Table, OpenFailures, testing::Values(
     OpenFailure{"missing_folder", "no/such/folder.qlet", "Invalid filename."},
     // Opening a folder succeeds; reading it fails part-way through the command.
     OpenFailure{"read_fails_after_open", "folder", "I/O error 21."}),
-    [](const testing::TestParamInfo<OpenFailure> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 TEST_F(Files, SaveIntoMissingFolderShowsTheErrorAndStaysUnsaved)
 {

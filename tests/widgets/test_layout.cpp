@@ -2,6 +2,7 @@
 #include "window/dialogprompts.h"
 #include "window/panesplitter.h"
 #include "windowfixture.h"
+#include "../support/tablerows.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -118,7 +119,7 @@ INSTANTIATE_TEST_SUITE_P(Table, SplitterDrag, testing::Values(
     DragCase{"at_the_minimum_collapses", 30, 0},
     DragCase{"past_the_left_edge_collapses", -40, 0},
     DragCase{"editor_keeps_30_pixels", 2000, 688 - 5 - 30}),
-    [](const testing::TestParamInfo<DragCase> &info) { return std::string(info.param.name); });
+    quillary::RowName());
 
 TEST_F(Layout, EscCancelsASplitterDrag)
 {
