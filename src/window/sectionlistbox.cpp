@@ -3,8 +3,25 @@
 #include "window/bytetext.h"
 
 #include <QKeyEvent>
+#include <QStyledItemDelegate>
 
 namespace quillary {
+
+namespace {
+
+// Every item is one line of the window's font, 13 pixels high.
+class FixedHeightDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+};
+
+} // namespace
 
 SectionListBox::SectionListBox(QWidget *parent)
     : QListWidget(parent)
@@ -12,6 +29,7 @@ SectionListBox::SectionListBox(QWidget *parent)
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSortingEnabled(false);
     setUniformItemSizes(true);
+    setItemDelegate(new FixedHeightDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
 }
 

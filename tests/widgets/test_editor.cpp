@@ -189,6 +189,12 @@ protected:
     SectionListBox list;
 };
 
+TEST_F(ListTest, ItemsAreThirteenPixelsHigh)
+{
+    EXPECT_EQ(list.visualItemRect(list.item(1)).height(), 13);
+    EXPECT_EQ(list.visualItemRect(list.item(2)).top() - list.visualItemRect(list.item(1)).top(), 13);
+}
+
 TEST_F(ListTest, RemovingTheSelectedItemLeavesNothingSelected)
 {
     list.selectIndex(1);
