@@ -2,11 +2,13 @@
 // of about 80 characters in the real window, next to what Qt itself needs
 // for the same text: setPlainText for loading, and a plain QTextLayout wrap
 // at the editor's width for accepting. Best of several runs.
+#include "document/notefileio.h"
 #include "window/noteeditor.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QTemporaryDir>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -92,6 +94,16 @@ int main(int argc, char **argv)
 
         std::printf("%8d | %10.1f %10.1f %6.2f | %10.1f %10.1f %6.2f\n", count, load, setPlain, load / setPlain,
                     accept, wrap, accept / wrap);
+
+        if (count == 100000) {
+            // Opening a note whose first section is this big: reading, parsing and loading.
+            QTemporaryDir dir;
+            const std::string file = dir.filePath(QStringLiteral("big.qlet")).toStdString();
+            saveNoteFile(file, {TSection{"big", lines}});
+            const double open = bestMs(runs, [] {}, [&] { window.document().openDocument(file); });
+            std::printf("open of a note whose first section has %d lines: %.1f ms, %.2f x setPlainText\n", count,
+                        open, open / setPlain);
+        }
     }
     return 0;
 }
