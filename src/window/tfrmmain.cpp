@@ -12,6 +12,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QToolBar>
@@ -27,6 +28,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     , m_prompts(options.prompts ? *options.prompts : *m_ownPrompts)
     , m_document(*this, m_prompts, options.dateTimeStamp ? options.dateTimeStamp : &dateTimeStamp)
     , m_applicationTitle(QStringLiteral("Quillary"))
+    , FormStorage1(this)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quillary"));
@@ -70,11 +72,12 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(lstSections, &SectionListBox::keyReleased, this,
             [this](int key) { run([this, key] { lstSectionsKeyUp(key); }); });
 
-    run([this, &options] { FormCreate(options.fileArgument); });
+    run([this, &options] { FormCreate(options); });
 }
 
 TfrmMain::~TfrmMain()
 {
+    run([this] { FormStorage1.destroyed(); });
     run([this] { FormDestroy(); });
 }
 
@@ -135,13 +138,17 @@ void TfrmMain::run(Command command)
     }
 }
 
-void TfrmMain::FormCreate(const std::string &fileArgument)
+void TfrmMain::FormCreate(const WindowOptions &options)
 {
+    FormStorage1.setIniFileName(!options.iniFileName.empty()
+                                    ? options.iniFileName
+                                    : FormStorage::iniFileNameFor(
+                                          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
     // A note that cannot be opened leaves the empty note it would have replaced.
-    if (fileArgument.empty())
+    if (options.fileArgument.empty())
         m_document.newDocument();
     else
-        m_document.openDocument(fileArgument);
+        m_document.openDocument(options.fileArgument);
 }
 
 void TfrmMain::FormDestroy()
@@ -230,10 +237,23 @@ void TfrmMain::controlEntered(QWidget *control)
     run([this] { updateState(); });
 }
 
+void TfrmMain::showEvent(QShowEvent *event)
+{
+    // Restoring from minimized shows the window again: read the placement once.
+    if (!m_placementLoaded) {
+        m_placementLoaded = true;
+        run([this] { FormStorage1.load(); });
+    }
+    QWidget::showEvent(event);
+}
+
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
     run([this, &mayClose] { mayClose = WMClose(); });
+    // A placement that cannot be written is reported, and the close goes on.
+    if (mayClose)
+        run([this] { FormStorage1.closeQuery(); });
     event->setAccepted(mayClose);
 }
 

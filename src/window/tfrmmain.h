@@ -2,6 +2,7 @@
 
 #include "document/notedocument.h"
 #include "document/noteview.h"
+#include "placement/formstorage.h"
 
 #include <QWidget>
 
@@ -24,6 +25,8 @@ struct WindowOptions {
     Prompts *prompts = nullptr;
     // Names new sections; the local date and time when null.
     NoteDocument::Clock dateTimeStamp;
+    // Where the window placement is kept; "quillbox.ini" beside the program when empty.
+    std::string iniFileName;
 };
 
 // The one window: the section list, the editor and the toolbar, kept in
@@ -52,6 +55,8 @@ public:
     void updateState() override;
 
 protected:
+    // The stored placement is applied when the window is first shown.
+    void showEvent(QShowEvent *event) override;
     // The window system's close request: asks about unaccepted and unsaved
     // changes first, and closes only when the answers allow it.
     void closeEvent(QCloseEvent *event) override;
@@ -65,7 +70,7 @@ private:
     template<typename Command>
     void run(Command command);
 
-    void FormCreate(const std::string &fileArgument);
+    void FormCreate(const WindowOptions &options);
     void FormDestroy();
     void txtMainChange();
     void controlEntered(QWidget *control);
@@ -91,6 +96,8 @@ private:
     QString m_applicationTitle;
     // Focus coming back from another window is not the user entering a control.
     QWidget *m_enteredControl = nullptr;
+    FormStorage FormStorage1;
+    bool m_placementLoaded = false;
 
     QToolBar *ToolBar1;
     QToolButton *btnNew;

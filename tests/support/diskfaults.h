@@ -1,8 +1,12 @@
 #pragma once
 
+#include <fcntl.h>
 #include <functional>
+#include <linux/fs.h>
 #include <string>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <unistd.h>
 #include <vector>
 
 namespace quillary {
@@ -40,7 +44,32 @@ public:
         return ::mount(nullptr, path.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
     }
 
+    // Makes the existing file `path` immutable, as chattr +i does: not even
+    // root may write, replace or rename it (EPERM).
+    bool makeImmutable(const std::string &path)
+    {
+        if (!setImmutable(path, true))
+            return false;
+        m_undo.push_back([path] { setImmutable(path, false); });
+        return true;
+    }
+
 private:
+    static bool setImmutable(const std::string &path, bool on)
+    {
+        const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
     std::vector<std::function<void()>> m_undo;
 };
 

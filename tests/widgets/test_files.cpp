@@ -2,6 +2,7 @@
 // the list and the editor after each command, the bytes on disk, and the
 // error box for each kind of failure.
 #include "../support/diskfaults.h"
+#include "../support/filebytes.h"
 #include "window/dialogprompts.h"
 #include "windowfixture.h"
 #include "../support/tablerows.h"
@@ -12,8 +13,6 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include <fstream>
-#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,19 +22,6 @@ namespace {
 using Names = std::vector<std::string>;
 
 const std::string twoSections = "First\r\nline one\r\n\xff raw\xc2\xa0" "byte\r\n% ====\r\nSecond\r\n% ====\r\n";
-
-std::string readBytes(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-void writeBytes(const std::string &path, const std::string &bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 class Files : public WindowTest
 {

@@ -5,6 +5,7 @@
 #include "window/sectionlistbox.h"
 #include "window/tfrmmain.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
 
@@ -30,6 +31,8 @@ protected:
         options.fileArgument = fileArgument;
         options.prompts = &prompts;
         options.dateTimeStamp = [this] { return nextStamp(); };
+        // A placement left by another test would move this window.
+        options.iniFileName = m_settings.filePath(QStringLiteral("quillbox.ini")).toStdString();
         window = std::make_unique<TfrmMain>(options);
         if (show)
             showWindow();
@@ -93,6 +96,8 @@ protected:
         QTest::mouseClick(list()->viewport(), Qt::LeftButton, {}, rect.center());
     }
 
+    // Outlives the window, which writes its placement when destroyed.
+    QTemporaryDir m_settings;
     ScriptedPrompts prompts;
     std::optional<std::string> fixedStamp;
     std::unique_ptr<TfrmMain> window;

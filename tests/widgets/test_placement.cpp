@@ -1,0 +1,669 @@
+// The window placement store: the settings file it writes, byte for byte, and
+// where, how big and in which state a window comes up from a file.
+#include "../support/diskfaults.h"
+#include "../support/filebytes.h"
+#include "../support/tablerows.h"
+#include "placement/formstorage.h"
+#include "placement/inifile.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QShowEvent>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sys/stat.h>
+
+namespace quillary {
+namespace {
+
+bool exists(const std::string &path)
+{
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+// What the primary screen puts into the file, taken from Qt as it is now.
+std::string screenSuffix()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return "(" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ")";
+}
+
+std::string otherScreenSuffix()
+{
+    const QSize size = QGuiApplication::primaryScreen()->size();
+    return "(" + std::to_string(size.width() + 1) + "x" + std::to_string(size.height()) + ")";
+}
+
+int screenDpi()
+{
+    return qRound(QGuiApplication::primaryScreen()->logicalDotsPerInch());
+}
+
+// "left,top,right,bottom" of a frame rectangle, as NormPos holds it.
+std::string boundsText(const QRect &frame)
+{
+    return std::to_string(frame.left()) + "," + std::to_string(frame.top()) + ","
+        + std::to_string(frame.left() + frame.width()) + "," + std::to_string(frame.top() + frame.height());
+}
+
+void settle()
+{
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+}
+
+// Where the test window puts its frame before any placement is applied.
+const QPoint kDesignedFramePosition(209, 107);
+const QSize kDesignedClientSize(300, 200);
+// A stored placement: frame from (100, 120) to (500, 420).
+const QRect kStoredFrame(100, 120, 400, 300);
+const std::string kStoredBounds = "100,120,500,420";
+
+// A window wired to its store the way the main window is: load on the first
+// show, a save when the close goes ahead, another at the start of the
+// destructor; failures are collected where the window's command wrapper
+// would show them.
+class PlacedWindow : public QWidget
+{
+public:
+    PlacedWindow(const std::string &iniFileName, std::vector<std::string> &errors)
+        : m_errors(errors), m_storage(this)
+    {
+        m_storage.setIniFileName(iniFileName);
+        move(kDesignedFramePosition);
+        resize(kDesignedClientSize);
+    }
+
+    ~PlacedWindow() override
+    {
+        run([this] { m_storage.destroyed(); });
+    }
+
+    FormStorage &storage() { return m_storage; }
+    void dropNativeWindow() { destroy(); }
+
+protected:
+    void showEvent(QShowEvent *event) override
+    {
+        if (!m_shown) {
+            m_shown = true;
+            run([this] { m_storage.load(); });
+        }
+        QWidget::showEvent(event);
+    }
+
+    void closeEvent(QCloseEvent *event) override
+    {
+        run([this] { m_storage.closeQuery(); });
+        event->accept();
+    }
+
+private:
+    template<typename Command>
+    void run(Command command)
+    {
+        try {
+            command();
+        } catch (const IniWriteError &error) {
+            m_errors.push_back(error.what());
+        } catch (const std::exception &error) {
+            m_errors.push_back(std::string("not an IniWriteError: ") + error.what());
+        }
+    }
+
+    std::vector<std::string> &m_errors;
+    FormStorage m_storage;
+    bool m_shown = false;
+};
+
+class Placement : public testing::Test
+{
+protected:
+    std::string iniPath() const { return m_dir.filePath(QStringLiteral("quillbox.ini")).toStdString(); }
+    std::string folder() const { return m_dir.path().toStdString(); }
+
+    std::unique_ptr<PlacedWindow> newWindow() { return std::make_unique<PlacedWindow>(iniPath(), errors); }
+
+    std::unique_ptr<PlacedWindow> shownWindow()
+    {
+        auto window = newWindow();
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        return window;
+    }
+
+    // The frame a window showed before any file was read.
+    QRect designedFrame()
+    {
+        auto window = std::make_unique<QWidget>();
+        window->move(kDesignedFramePosition);
+        window->resize(kDesignedClientSize);
+        window->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        settle();
+        return window->frameGeometry();
+    }
+
+    std::string key(const std::string &name) const
+    {
+        return readProfileString(readBytes(iniPath()), "TfrmMain", name).value_or("<absent>");
+    }
+
+    QTemporaryDir m_dir;
+    std::vector<std::string> errors;
+};
+
+// The user restores the window: from minimized to the state it had before,
+// from maximized to its normal bounds.
+void restore(QWidget &window)
+{
+    const Qt::WindowStates state = window.windowState();
+    window.setWindowState(state & Qt::WindowMinimized ? state & ~Qt::WindowMinimized
+                                                      : state & ~Qt::WindowMaximized);
+    settle();
+}
+
+// The settings file's name
+
+struct NameCase {
+    const char *name;
+    std::string executable;
+    std::string expected;
+};
+
+class IniFileName : public testing::TestWithParam<NameCase> {};
+
+TEST_P(IniFileName, IsQuillboxIniBesideTheExecutable)
+{
+    EXPECT_EQ(FormStorage::iniFileNameFor(GetParam().executable), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, IniFileName, testing::Values(
+    NameCase{"installed", "/opt/q/bin/quillary", "/opt/q/bin/quillbox.ini"},
+    NameCase{"renamed_executable", "/opt/q/bin/my-notes.bin", "/opt/q/bin/quillbox.ini"},
+    NameCase{"executable_named_like_the_file", "/opt/q/quillbox.ini", "/opt/q/quillbox.ini"},
+    NameCase{"at_the_root", "/quillary", "/quillbox.ini"},
+    NameCase{"blanks_and_dots_in_folders", "/home/a b/v1.2/quillary", "/home/a b/v1.2/quillbox.ini"},
+    NameCase{"eight_bit_folder", "/home/\xe9t\xe9/quillary", "/home/\xe9t\xe9/quillbox.ini"},
+    NameCase{"no_folder_at_all", "quillary", "quillbox.ini"}),
+    RowName());
+
+TEST(IniFileNameOfThisProcess, IsBesideTheRunningExecutableWhateverTheCurrentFolder)
+{
+    QTemporaryDir elsewhere;
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    const std::string name =
+        FormStorage::iniFileNameFor(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    QDir::setCurrent(home);
+    const QFileInfo executable(QCoreApplication::applicationFilePath());
+    EXPECT_EQ(name, QFile::encodeName(executable.absolutePath()).toStdString() + "/quillbox.ini");
+}
+
+// Saving
+
+struct FirstSaveCase {
+    const char *name;
+    bool closeFirst; // else the window is only destroyed
+    const char *visible;
+};
+
+class FirstSave : public Placement, public testing::WithParamInterface<FirstSaveCase> {};
+
+TEST_P(FirstSave, WritesTheSectionAndNineKeysInOrder)
+{
+    auto window = shownWindow();
+    window->move(40, 50);
+    window->resize(320, 240);
+    settle();
+    const std::string bounds = boundsText(window->frameGeometry());
+    if (GetParam().closeFirst)
+        window->close();
+    window.reset();
+
+    const std::string suffix = screenSuffix();
+    EXPECT_EQ(readBytes(iniPath()),
+              "[TfrmMain]\r\n"
+              "FormVersion=0\r\n"
+              "Flags=0\r\n"
+              "ShowCmd=1\r\n"
+              "PixelsPerInch=" + std::to_string(screenDpi()) + "\r\n"
+              "MinMaxPos" + suffix + "=-1,-1,-1,-1\r\n"
+              "MinMaxPos=-1,-1,-1,-1\r\n"
+              "NormPos" + suffix + "=" + bounds + "\r\n"
+              "NormPos=" + bounds + "\r\n"
+              "Visible=" + GetParam().visible + "\r\n");
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FirstSave, testing::Values(
+    FirstSaveCase{"at_the_close", true, "0"},
+    FirstSaveCase{"at_destruction_without_a_close", false, "1"}),
+    RowName());
+
+TEST_F(Placement, OtherSectionsCommentsAndLineEndsStayByteForByte)
+{
+    writeBytes(iniPath(),
+               "; written by hand\n"
+               "[Fonts]\n"
+               "Name=Courier New\n"
+               "\n"
+               "[TfrmMain]\n"
+               "; where the window was\n"
+               "ShowCmd=3\n"
+               "NormPos=  " + kStoredBounds + "  \n"
+               "\n"
+               "[Recent]\n"
+               "File1=/tmp/a.qlet\n");
+    auto window = shownWindow();
+    restore(*window);
+    window->move(30, 40);
+    settle();
+    const std::string bounds = boundsText(window->frameGeometry());
+    window->close();
+
+    const std::string suffix = screenSuffix();
+    EXPECT_EQ(readBytes(iniPath()),
+              "; written by hand\n"
+              "[Fonts]\n"
+              "Name=Courier New\n"
+              "\n"
+              "[TfrmMain]\n"
+              "; where the window was\n"
+              "ShowCmd=1\n"
+              "NormPos=" + bounds + "\n"
+              "FormVersion=0\n"
+              "Flags=0\n"
+              "PixelsPerInch=" + std::to_string(screenDpi()) + "\n"
+              // Absent, the stored positions read as zeros and were applied with NormPos.
+              "MinMaxPos" + suffix + "=0,0,0,0\n"
+              "MinMaxPos=0,0,0,0\n"
+              "NormPos" + suffix + "=" + bounds + "\n"
+              "Visible=0\n"
+              "\n"
+              "[Recent]\n"
+              "File1=/tmp/a.qlet\n");
+}
+
+TEST_F(Placement, WithoutALoadNothingIsWritten)
+{
+    auto window = newWindow(); // never shown
+    window->storage().closeQuery();
+    window->storage().save(true);
+    window.reset();
+    EXPECT_FALSE(exists(iniPath()));
+
+    const std::string before = "[TfrmMain]\r\nShowCmd=3\r\n";
+    writeBytes(iniPath(), before);
+    window = newWindow();
+    window->storage().closeQuery();
+    window.reset();
+    EXPECT_EQ(readBytes(iniPath()), before);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Placement, ACompletedCloseSaveLeavesNothingForTheDestruction)
+{
+    auto window = shownWindow();
+    window->close();
+    ASSERT_EQ(key("Visible"), "0");
+    // Whatever changes now must not reach the file.
+    const std::string afterClose = readBytes(iniPath()) + "; touched after the close\r\n";
+    writeBytes(iniPath(), afterClose);
+    window->move(10, 10);
+    window.reset();
+    EXPECT_EQ(readBytes(iniPath()), afterClose);
+}
+
+TEST_F(Placement, AFormVersionBelowZeroIsReplacedByZero)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\nFormVersion=-1\r\n");
+    auto window = shownWindow();
+    window->close();
+    EXPECT_EQ(key("FormVersion"), "0");
+}
+
+// Save and load again
+
+enum class Shown { Normal, Minimized, Maximized };
+
+const char *stateName(Shown state)
+{
+    switch (state) {
+    case Shown::Normal:
+        return "normal";
+    case Shown::Minimized:
+        return "minimized";
+    case Shown::Maximized:
+        return "maximized";
+    }
+    return "?";
+}
+
+Shown shownState(const QWidget &window)
+{
+    if (window.isMinimized())
+        return Shown::Minimized;
+    return window.isMaximized() ? Shown::Maximized : Shown::Normal;
+}
+
+struct RoundTripCase {
+    const char *name;
+    Qt::WindowStates closedIn;
+    const char *showCmd;
+    const char *flags;
+    Shown comesBack;
+};
+
+class RoundTrip : public Placement, public testing::WithParamInterface<RoundTripCase> {};
+
+TEST_P(RoundTrip, BringsBackTheStateAndTheNormalBounds)
+{
+    const RoundTripCase &c = GetParam();
+    auto first = shownWindow();
+    first->setGeometry(70, 90, 420, 260);
+    settle();
+    const QRect normalFrame = first->frameGeometry();
+    if (c.closedIn & Qt::WindowMaximized) {
+        first->showMaximized();
+        settle();
+    }
+    const QPoint maximizedAt = first->frameGeometry().topLeft();
+    if (c.closedIn & Qt::WindowMinimized) {
+        first->showMinimized();
+        settle();
+    }
+    ASSERT_EQ(first->windowState() & (Qt::WindowMinimized | Qt::WindowMaximized), c.closedIn);
+    first->close();
+    first.reset();
+    EXPECT_EQ(key("ShowCmd"), c.showCmd);
+    EXPECT_EQ(key("Flags"), c.flags);
+    const std::string maximizedPosition = c.closedIn == Qt::WindowMaximized
+        ? std::to_string(maximizedAt.x()) + "," + std::to_string(maximizedAt.y())
+        : "-1,-1";
+    EXPECT_EQ(key("MinMaxPos"), "-1,-1," + maximizedPosition);
+
+    auto second = shownWindow();
+    EXPECT_STREQ(stateName(shownState(*second)), stateName(c.comesBack));
+    restore(*second);
+    EXPECT_STREQ(stateName(shownState(*second)), stateName(Shown::Normal));
+    EXPECT_EQ(second->frameGeometry(), normalFrame);
+    EXPECT_TRUE(errors.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RoundTrip, testing::Values(
+    RoundTripCase{"normal", Qt::WindowNoState, "1", "0", Shown::Normal},
+    RoundTripCase{"maximized", Qt::WindowMaximized, "3", "0", Shown::Maximized},
+    RoundTripCase{"minimized", Qt::WindowMinimized, "2", "0", Shown::Minimized},
+    // Comes back minimized, and from there to the normal state.
+    RoundTripCase{"minimized_from_maximized", Qt::WindowMinimized | Qt::WindowMaximized, "2", "2",
+                  Shown::Minimized}),
+    RowName());
+
+TEST_F(Placement, AStoredMaximizedPositionIsKeptWhileNeverMaximized)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\nMinMaxPos=-5, -6, 7 ,8\r\nNormPos=" + kStoredBounds + "\r\n");
+    auto window = shownWindow();
+    window->close();
+    EXPECT_EQ(key("MinMaxPos" + screenSuffix()), "-5,-6,7,8");
+}
+
+// Loading
+
+struct LoadCase {
+    const char *name;
+    std::string file; // "<sfx>" and "<other>" stand for this and another resolution, "<dpi>" for the screen's
+    bool appliesStoredFrame; // else the designed frame stays
+    Shown state;
+};
+
+std::string expand(std::string text)
+{
+    const std::pair<std::string, std::string> marks[] = {
+        {"<sfx>", screenSuffix()}, {"<other>", otherScreenSuffix()}, {"<dpi>", std::to_string(screenDpi())},
+        {"<dpi+1>", std::to_string(screenDpi() + 1)}};
+    for (const auto &[mark, value] : marks)
+        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+            text.replace(at, mark.size(), value);
+    return text;
+}
+
+class Load : public Placement, public testing::WithParamInterface<LoadCase> {};
+
+TEST_P(Load, AppliesWhatTheRulesAllow)
+{
+    const QRect designed = designedFrame();
+    writeBytes(iniPath(), expand(GetParam().file));
+    auto window = shownWindow();
+    EXPECT_STREQ(stateName(shownState(*window)), stateName(GetParam().state));
+    restore(*window);
+    EXPECT_EQ(window->frameGeometry(), GetParam().appliesStoredFrame ? kStoredFrame : designed);
+    EXPECT_TRUE(errors.empty());
+}
+
+const std::string kElsewhere = "20,30,220,230";
+
+INSTANTIATE_TEST_SUITE_P(Table, Load, testing::Values(
+    LoadCase{"no_file", "", false, Shown::Normal},
+    LoadCase{"other_section_only", "[Other]\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", false, Shown::Normal},
+    LoadCase{"plain_key", "[TfrmMain]\r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
+    LoadCase{"names_in_any_case", "[tfrmmain]\r\nnormpos=" + kStoredBounds + "\r\nSHOWCMD=3\r\n", true, Shown::Maximized},
+    LoadCase{"this_resolution_before_the_plain_key",
+             "[TfrmMain]\r\nNormPos=" + kElsewhere + "\r\nNormPos<sfx>=" + kStoredBounds + "\r\n", true, Shown::Normal},
+    LoadCase{"other_resolution_falls_back_to_the_plain_key",
+             "[TfrmMain]\r\nNormPos<other>=" + kElsewhere + "\r\nMinMaxPos<other>=1,2,3,4\r\nNormPos=" + kStoredBounds
+                 + "\r\nMinMaxPos=-1,-1,-1,-1\r\n", true, Shown::Normal},
+    LoadCase{"empty_value_for_this_resolution_falls_back",
+             "[TfrmMain]\r\nNormPos<sfx>=  \r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
+    LoadCase{"only_another_resolution_applies_nothing", "[TfrmMain]\r\nNormPos<other>=" + kStoredBounds + "\r\n",
+             false, Shown::Normal},
+    LoadCase{"same_pixels_per_inch", "[TfrmMain]\r\nPixelsPerInch=<dpi>\r\nNormPos=" + kStoredBounds + "\r\n", true,
+             Shown::Normal},
+    LoadCase{"other_pixels_per_inch_applies_the_state_only",
+             "[TfrmMain]\r\nPixelsPerInch=<dpi+1>\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", false,
+             Shown::Maximized},
+    LoadCase{"unreadable_pixels_per_inch_is_the_screens",
+             "[TfrmMain]\r\nPixelsPerInch=ninety-six\r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
+    LoadCase{"form_version_below_zero_applies_nothing",
+             "[TfrmMain]\r\nFormVersion=-1\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", false, Shown::Normal},
+    LoadCase{"form_version_above_zero_applies",
+             "[TfrmMain]\r\nFormVersion=1\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", true, Shown::Maximized},
+    LoadCase{"unreadable_form_version_is_zero",
+             "[TfrmMain]\r\nFormVersion=x\r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
+    LoadCase{"right_not_beyond_left_applies_no_bounds", "[TfrmMain]\r\nNormPos=500,120,500,420\r\nShowCmd=3\r\n",
+             false, Shown::Maximized},
+    LoadCase{"min_max_position_alone_keeps_the_current_bounds", "[TfrmMain]\r\nMinMaxPos=1,2,3,4\r\n", false,
+             Shown::Normal}),
+    RowName());
+
+struct SpellingCase {
+    const char *name;
+    const char *normPos;
+    // Fields left out or unreadable keep the window's current (designed) value.
+    std::optional<int> left, top, right, bottom;
+};
+
+class NormPosSpelling : public Placement, public testing::WithParamInterface<SpellingCase> {};
+
+TEST_P(NormPosSpelling, ReadsTheSameBounds)
+{
+    const SpellingCase &c = GetParam();
+    const QRect designed = designedFrame();
+    writeBytes(iniPath(), std::string("[TfrmMain]\r\nNormPos=") + c.normPos + "\r\n");
+    auto window = shownWindow();
+    const QRect frame = window->frameGeometry();
+    EXPECT_EQ(frame.left(), c.left.value_or(designed.left()));
+    EXPECT_EQ(frame.top(), c.top.value_or(designed.top()));
+    EXPECT_EQ(frame.left() + frame.width(), c.right.value_or(designed.left() + designed.width()));
+    EXPECT_EQ(frame.top() + frame.height(), c.bottom.value_or(designed.top() + designed.height()));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, NormPosSpelling, testing::Values(
+    SpellingCase{"commas", "100,120,500,420", 100, 120, 500, 420},
+    SpellingCase{"blanks_instead_of_commas", "100 120 500 420", 100, 120, 500, 420},
+    SpellingCase{"repeated_separators", "100,,120 , ,500,,,420", 100, 120, 500, 420},
+    SpellingCase{"separators_at_both_ends", ", 100,120,500,420 ,,", 100, 120, 500, 420},
+    SpellingCase{"tabs", "100\t120\t500\t420", 100, 120, 500, 420},
+    SpellingCase{"fifth_word_ignored", "100,120,500,420,9", 100, 120, 500, 420},
+    SpellingCase{"missing_bottom", "100,120,500", 100, 120, 500, std::nullopt},
+    SpellingCase{"unreadable_top", "100,x,500,420", 100, std::nullopt, 500, 420}),
+    RowName());
+
+struct ShowCmdCase {
+    const char *name;
+    const char *line; // the ShowCmd line, or nothing
+    Shown state;
+};
+
+class ShowCmd : public Placement, public testing::WithParamInterface<ShowCmdCase> {};
+
+TEST_P(ShowCmd, GivesTheStartingState)
+{
+    writeBytes(iniPath(), std::string("[TfrmMain]\r\nNormPos=") + kStoredBounds + "\r\n" + GetParam().line);
+    auto window = shownWindow();
+    EXPECT_STREQ(stateName(shownState(*window)), stateName(GetParam().state));
+    // Every start comes back to the stored normal bounds.
+    restore(*window);
+    EXPECT_STREQ(stateName(shownState(*window)), stateName(Shown::Normal));
+    EXPECT_EQ(window->frameGeometry(), kStoredFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ShowCmd, testing::Values(
+    ShowCmdCase{"absent", "", Shown::Normal},
+    ShowCmdCase{"empty", "ShowCmd=\r\n", Shown::Normal},
+    ShowCmdCase{"zero", "ShowCmd=0\r\n", Shown::Normal},
+    ShowCmdCase{"one", "ShowCmd=1\r\n", Shown::Normal},
+    ShowCmdCase{"two", "ShowCmd=2\r\n", Shown::Minimized},
+    ShowCmdCase{"three", "ShowCmd=3\r\n", Shown::Maximized},
+    ShowCmdCase{"four", "ShowCmd=4\r\n", Shown::Normal},
+    ShowCmdCase{"five", "ShowCmd=5\r\n", Shown::Normal},
+    ShowCmdCase{"six", "ShowCmd=6\r\n", Shown::Minimized},
+    ShowCmdCase{"seven", "ShowCmd=7\r\n", Shown::Minimized},
+    ShowCmdCase{"eight", "ShowCmd=8\r\n", Shown::Normal},
+    ShowCmdCase{"nine", "ShowCmd=9\r\n", Shown::Normal},
+    ShowCmdCase{"ten", "ShowCmd=10\r\n", Shown::Normal},
+    ShowCmdCase{"negative", "ShowCmd=-3\r\n", Shown::Normal},
+    ShowCmdCase{"not_a_number", "ShowCmd=max\r\n", Shown::Normal}),
+    RowName());
+
+struct LateFrameCase {
+    const char *name;
+    const char *showCmdLine;
+    Shown state;
+};
+
+class LateFrame : public Placement, public testing::WithParamInterface<LateFrameCase> {};
+
+// A window manager frames a window only after it is shown, so the bounds are
+// first applied without knowing the frame.
+TEST_P(LateFrame, StoredBoundsHoldOnceTheFrameIsKnown)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\nNormPos=" + kStoredBounds + "\r\n" + GetParam().showCmdLine);
+    auto window = newWindow();
+    window->setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+
+    // A new native window, now with the platform's frame.
+    window->hide();
+    window->dropNativeWindow();
+    window->setWindowFlags(Qt::Window);
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    settle();
+    ASSERT_STREQ(stateName(shownState(*window)), stateName(GetParam().state));
+    if (window->frameGeometry() == window->geometry())
+        GTEST_SKIP() << "this platform draws no frame (the offscreen one does)";
+
+    window->storage().save(false);
+    EXPECT_EQ(key("NormPos"), kStoredBounds);
+    restore(*window);
+    EXPECT_EQ(window->frameGeometry(), kStoredFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LateFrame, testing::Values(
+    LateFrameCase{"normal", "", Shown::Normal},
+    LateFrameCase{"maximized", "ShowCmd=3\r\n", Shown::Maximized},
+    LateFrameCase{"minimized", "ShowCmd=2\r\n", Shown::Minimized}),
+    RowName());
+
+// Failing to write
+
+enum class Fault { ImmutableFile, ReadOnlyFolder };
+
+struct FailureCase {
+    const char *name;
+    Fault fault;
+    bool fileExists;
+};
+
+class SaveFailure : public Placement, public testing::WithParamInterface<FailureCase> {};
+
+TEST_P(SaveFailure, IsReportedAtCloseAndAgainAtDestructionAndLeavesTheFile)
+{
+    const FailureCase &c = GetParam();
+    const std::string before = "; kept\r\n[TfrmMain]\r\nShowCmd=1\r\nNormPos=" + kStoredBounds + "\r\n";
+    if (c.fileExists)
+        writeBytes(iniPath(), before);
+    auto window = shownWindow();
+    DiskFaults faults;
+    const bool made = c.fault == Fault::ImmutableFile ? faults.makeImmutable(iniPath()) : faults.mountReadOnly(folder());
+    if (!made) {
+        window.reset();
+        GTEST_SKIP() << "this machine cannot make the fault (needs root)";
+    }
+    window->move(33, 44);
+    settle();
+
+    const std::vector<std::string> once{"Unable to write to " + iniPath()};
+    window->close();
+    EXPECT_EQ(errors, once);
+    // The close's save did not complete, so the destruction tries again.
+    window.reset();
+    const std::vector<std::string> twice{once[0], once[0]};
+    EXPECT_EQ(errors, twice);
+    EXPECT_EQ(exists(iniPath()), c.fileExists);
+    if (c.fileExists) {
+        EXPECT_EQ(readBytes(iniPath()), before);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveFailure, testing::Values(
+    FailureCase{"immutable_file", Fault::ImmutableFile, true},
+    FailureCase{"read_only_folder", Fault::ReadOnlyFolder, true},
+    FailureCase{"read_only_folder_without_a_file", Fault::ReadOnlyFolder, false}),
+    RowName());
+
+TEST_F(Placement, AFailedSaveIsRetriedAndCompletesOnceWritable)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\n");
+    auto window = shownWindow();
+    {
+        DiskFaults faults;
+        if (!faults.makeImmutable(iniPath()))
+            GTEST_SKIP() << "this machine cannot make the fault (needs root)";
+        window->close();
+        ASSERT_EQ(errors.size(), 1u);
+    }
+    window.reset();
+    EXPECT_EQ(errors.size(), 1u);
+    EXPECT_EQ(key("Visible"), "1");
+}
+
+} // namespace
+} // namespace quillary

@@ -1,0 +1,107 @@
+// The main window's placement store: when the settings file is read and
+// written over the window's life, and what an unwritable file does.
+#include "../support/diskfaults.h"
+#include "../support/filebytes.h"
+#include "placement/inifile.h"
+#include "windowfixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+namespace quillary {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class WindowPlacement : public WindowTest
+{
+protected:
+    std::string settings() const { return m_settings.filePath(QStringLiteral("quillbox.ini")).toStdString(); }
+    std::optional<std::string> stored(const char *key) const
+    {
+        return readProfileString(readBytes(settings()), "TfrmMain", key);
+    }
+};
+
+TEST_F(WindowPlacement, CloseWritesTheNineKeysOnceAndDestructionNothingMore)
+{
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(settings()))); // showing only reads
+    window->move(300, 200);
+    window->resize(500, 400);
+    ASSERT_TRUE(window->close());
+    const std::string written = readBytes(settings());
+    std::vector<std::string> keys;
+    std::istringstream lines(written);
+    for (std::string line; std::getline(lines, line);)
+        keys.push_back(line.substr(0, line.find_first_of("=(\r")));
+    EXPECT_EQ(keys, (Names{"[TfrmMain]", "FormVersion", "Flags", "ShowCmd", "PixelsPerInch", "MinMaxPos",
+                           "MinMaxPos", "NormPos", "NormPos", "Visible"}));
+    EXPECT_EQ(stored("Visible"), "0");
+    EXPECT_EQ(stored("ShowCmd"), "1");
+
+    window.reset();
+    EXPECT_EQ(readBytes(settings()), written);
+}
+
+TEST_F(WindowPlacement, NextWindowComesBackWhereTheLastClosed)
+{
+    window->move(300, 200);
+    window->resize(500, 400);
+    const QRect frame = window->frameGeometry();
+    ASSERT_TRUE(window->close());
+    openWindow();
+    EXPECT_EQ(window->frameGeometry(), frame);
+}
+
+TEST_F(WindowPlacement, CancelledCloseWritesNothing)
+{
+    type("unaccepted");
+    prompts.yesNoCancelAnswers = {Answer::Cancel};
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(QFile::exists(QString::fromStdString(settings())));
+}
+
+TEST_F(WindowPlacement, DestructionWithoutCloseWritesVisibleOne)
+{
+    window.reset();
+    EXPECT_EQ(stored("Visible"), "1");
+}
+
+TEST_F(WindowPlacement, UnwritableFileIsReportedAtCloseAndAtDestruction)
+{
+    const std::string before = "[TfrmMain]\r\nFormVersion=0\r\n";
+    writeBytes(settings(), before);
+    DiskFaults faults;
+    if (!faults.makeImmutable(settings()))
+        GTEST_SKIP() << "cannot make a file immutable here (needs root on ext4 or tmpfs)";
+    const std::string error = "Unable to write to " + settings() + ".";
+    EXPECT_TRUE(window->close()); // the close goes on
+    EXPECT_EQ(prompts.errors(), Names{error});
+    window.reset();
+    EXPECT_EQ(prompts.errors(), (Names{error, error}));
+    EXPECT_EQ(readBytes(settings()), before);
+}
+
+TEST(SettingsFile, LiesBesideTheProgramWhateverTheCurrentFolder)
+{
+    const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/quillbox.ini");
+    QFile::remove(expected);
+    const QString home = QDir::currentPath();
+    QDir::setCurrent(QDir::tempPath());
+    {
+        ScriptedPrompts prompts;
+        WindowOptions options;
+        options.prompts = &prompts;
+        TfrmMain window(options);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    }
+    QDir::setCurrent(home);
+    EXPECT_TRUE(QFile::exists(expected));
+    EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("quillbox.ini"))));
+    QFile::remove(expected);
+}
+
+} // namespace
+} // namespace quillary
