@@ -1,3 +1,4 @@
+#include "../support/diskfaults.h"
 #include "document/ioerror.h"
 #include "document/notefile.h"
 #include "document/notefileio.h"
@@ -15,9 +16,6 @@
 #include <fstream>
 #include <functional>
 #include <grp.h>
-#include <linux/fs.h>
-#include <sys/ioctl.h>
-#include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -134,21 +132,6 @@ std::size_t openDescriptors()
                                      std::filesystem::directory_iterator()));
 }
 
-bool setImmutable(const std::string &path, bool on)
-{
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return false;
-    int flags = 0;
-    bool ok = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
-    if (ok) {
-        flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
-        ok = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
-    }
-    ::close(fd);
-    return ok;
-}
-
 SectionList sampleNote()
 {
     return {TSection{"First", {"line one", "", "\t indented \t"}}, TSection{"% ====", {}},
@@ -177,8 +160,7 @@ public:
 
     void TearDown() override
     {
-        for (auto undo = m_undo.rbegin(); undo != m_undo.rend(); ++undo)
-            (*undo)();
+        m_faults.reset(); // unmount before the folder goes
         std::error_code ignored;
         std::filesystem::remove_all(m_folder, ignored);
     }
@@ -187,32 +169,12 @@ public:
 
     void makeFolder(const std::string &name) { ASSERT_EQ(::mkdir(path(name).c_str(), 0755), 0); }
 
-    bool makeImmutable(const std::string &p)
-    {
-        if (!setImmutable(p, true))
-            return false;
-        m_undo.push_back([p] { setImmutable(p, false); });
-        return true;
-    }
-
-    bool mountTmpfs(const std::string &p, const char *options)
-    {
-        if (::mount("tmpfs", p.c_str(), "tmpfs", 0, options) != 0)
-            return false;
-        m_undo.push_back([p] { ::umount2(p.c_str(), MNT_DETACH); });
-        return true;
-    }
-
-    bool mountReadOnly(const std::string &p)
-    {
-        if (::mount(p.c_str(), p.c_str(), nullptr, MS_BIND, nullptr) != 0)
-            return false;
-        m_undo.push_back([p] { ::umount2(p.c_str(), MNT_DETACH); });
-        return ::mount(nullptr, p.c_str(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
-    }
+    bool makeImmutable(const std::string &p) { return m_faults->makeImmutable(p); }
+    bool mountSmallDisk(const std::string &p, int bytes) { return m_faults->mountSmallDisk(p, bytes); }
+    bool mountReadOnly(const std::string &p) { return m_faults->mountReadOnly(p); }
 
     std::string m_folder;
-    std::vector<std::function<void()>> m_undo;
+    std::unique_ptr<quillary::DiskFaults> m_faults = std::make_unique<quillary::DiskFaults>();
 };
 
 // Runs `step` and returns the IoError it throws; fails the test if none.
@@ -426,7 +388,7 @@ TEST_P(FullDisk, LeavesTheOldFileAndNoTemporary)
 {
     const FullDiskCase &c = GetParam();
     makeFolder("small");
-    if (!mountTmpfs(path("small"), "size=64k"))
+    if (!mountSmallDisk(path("small"), 64 * 1024))
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN); FileSizeLimit covers the same path";
     const std::string target = path("small/n.qlet");
     if (c.targetExists)
