@@ -7,13 +7,6 @@ using namespace std::string_literals;
 
 namespace {
 
-// Failure messages name the row instead of dumping its bytes.
-template <typename Case, typename = decltype(Case::name)>
-std::ostream &operator<<(std::ostream &out, const Case &c)
-{
-    return out << c.name;
-}
-
 struct SplitCase {
     const char *name;
     std::string commandLine;

@@ -13,13 +13,6 @@ using quillary::writeNote;
 
 namespace {
 
-// Failure messages name the row instead of dumping its bytes.
-template <typename Case, typename = decltype(Case::name)>
-std::ostream &operator<<(std::ostream &out, const Case &c)
-{
-    return out << c.name;
-}
-
 TSection section(std::string name, std::vector<std::string> lines = {})
 {
     return TSection{std::move(name), std::move(lines)};

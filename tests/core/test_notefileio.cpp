@@ -28,13 +28,6 @@ using quillary::TSection;
 
 namespace {
 
-// Failure messages name the row instead of dumping its bytes.
-template <typename Case, typename = decltype(Case::name)>
-std::ostream &operator<<(std::ostream &out, const Case &c)
-{
-    return out << c.name;
-}
-
 // ---- the error texts ------------------------------------------------------
 
 struct MessageCase {

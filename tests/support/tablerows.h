@@ -2,7 +2,20 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
+
+namespace {
+
+// Failure messages name a table row instead of dumping its bytes. Rows kept
+// in a test file's unnamed namespace find this one.
+template<typename Case, typename = decltype(Case::name)>
+std::ostream &operator<<(std::ostream &out, const Case &c)
+{
+    return out << c.name;
+}
+
+} // namespace
 
 namespace quillary {
 
