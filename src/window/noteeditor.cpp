@@ -4,7 +4,6 @@
 
 #include <QKeyEvent>
 #include <QScopedValueRollback>
-#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -70,14 +69,10 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
     const QString added = decodeBytes(joined);
     {
         const QScopedValueRollback<bool> guard(m_programChange, true);
-        if (doc->isEmpty()) {
-            setPlainText(added); // far cheaper than inserting into a cursor for big sections
-        } else {
-            QTextCursor end(document());
-            end.movePosition(QTextCursor::End);
-            end.insertText(added);
-        }
-        moveCursor(QTextCursor::End);
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        end.insertText(added);
+        moveCursor(QTextCursor::End); // and scroll there
     }
     Q_EMIT changed();
 }
