@@ -256,6 +256,27 @@ TEST_F(Sections, RenameAndDeleteIgnoreMissingSelection)
     EXPECT_FALSE(document().isAccepted());
 }
 
+TEST_F(Sections, WrappedParagraphIsAcceptedAsItsDisplayedLinesAndLoadsBackAsThem)
+{
+    QString paragraph;
+    for (int i = 0; i < 40; ++i)
+        paragraph += QStringLiteral("word%1 ").arg(i);
+    type(paragraph);
+    click("btnSaveSection");
+    const Names lines = document().sections()[0].Lines;
+    ASSERT_GT(lines.size(), 1u);
+    std::string joined;
+    for (const std::string &line : lines)
+        joined += line;
+    EXPECT_EQ(joined, paragraph.toStdString());
+
+    QTest::mouseDClick(list()->viewport(), Qt::LeftButton, {}, list()->visualItemRect(list()->item(0)).center());
+    std::string shown;
+    for (const std::string &line : lines)
+        shown += line + "\n";
+    EXPECT_EQ(editorText().toStdString(), shown);
+}
+
 // Caption pieces that Qt would otherwise read as its own markup.
 TEST_F(Sections, CaptionShowsSectionNamesLiterally)
 {
