@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -63,6 +64,13 @@ std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &p
     field->setMaxLength(std::max<int>(nameLengthLimit, int(initial.size())));
     field->setText(initial);
     field->selectAll();
+    // A name is one line: pasted text keeps only its first line, as a
+    // one-line field on other desktops does, or the note file would break.
+    QObject::connect(field, &QLineEdit::textEdited, field, [field](const QString &text) {
+        const qsizetype lineBreak = text.indexOf(QRegularExpression(QStringLiteral("[\r\n]")));
+        if (lineBreak >= 0)
+            field->setText(text.left(lineBreak));
+    });
     layout->addWidget(field);
     auto *buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, dialog.get());
     QObject::connect(buttons, &QDialogButtonBox::accepted, dialog.get(), &QDialog::accept);

@@ -4,6 +4,7 @@
 #include "windowfixture.h"
 #include "../support/tablerows.h"
 
+#include <QClipboard>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
@@ -172,6 +173,15 @@ TEST(Boxes, TextPromptIsFilledAndAllSelected)
     EXPECT_EQ(field->text(), "old name");
     EXPECT_EQ(field->selectedText(), "old name");
     EXPECT_EQ(field->maxLength(), 255);
+}
+
+TEST(Boxes, TextPromptKeepsTheFirstLineOfPastedText)
+{
+    const auto prompt = makeTextPrompt("Quillex", "Enter new name for active section", "old", nullptr);
+    auto *field = prompt->findChild<QLineEdit *>();
+    QApplication::clipboard()->setText(QStringLiteral("first line\nsecond line"));
+    field->paste();
+    EXPECT_EQ(field->text(), "first line");
 }
 
 TEST(Boxes, TextPromptShowsALongNameWhole)
