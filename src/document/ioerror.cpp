@@ -1,27 +1,13 @@
 #include "document/ioerror.h"
 
+#include "document/pathparts.h"
+
 #include <cerrno>
 #include <sys/stat.h>
 
 namespace quillary {
 
 namespace {
-
-// The folder part of `path` as dirname(3) gives it: "." for a bare name.
-std::string folderOf(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    if (slash == 0)
-        return "/";
-    path.erase(slash);
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
 
 bool isFolder(const std::string &path)
 {

@@ -2,6 +2,7 @@
 
 #include "document/ioerror.h"
 #include "document/notefile.h"
+#include "document/pathparts.h"
 
 #include <cerrno>
 #include <climits>
@@ -87,20 +88,6 @@ void syncOrThrow(int fd, const std::string &path)
     // EINVAL: a device or pipe that has nothing to flush.
     if (::fsync(fd) != 0 && errno != EINVAL)
         throw ioErrorFromErrno(errno, path);
-}
-
-std::string folderOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string baseNameOf(const std::string &path)
-{
-    const auto slash = path.rfind('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // Follows symbolic links in the last part of `path` so that saving replaces

@@ -88,7 +88,8 @@ TEST(SettingsFile, LiesBesideTheProgramWhateverTheCurrentFolder)
     const QString expected = QCoreApplication::applicationDirPath() + QStringLiteral("/quillbox.ini");
     QFile::remove(expected);
     const QString home = QDir::currentPath();
-    QDir::setCurrent(QDir::tempPath());
+    QTemporaryDir elsewhere;
+    QDir::setCurrent(elsewhere.path());
     {
         ScriptedPrompts prompts;
         WindowOptions options;
@@ -99,7 +100,7 @@ TEST(SettingsFile, LiesBesideTheProgramWhateverTheCurrentFolder)
     }
     QDir::setCurrent(home);
     EXPECT_TRUE(QFile::exists(expected));
-    EXPECT_FALSE(QFile::exists(QDir::temp().filePath(QStringLiteral("quillbox.ini"))));
+    EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("quillbox.ini"))));
     QFile::remove(expected);
 }
 
