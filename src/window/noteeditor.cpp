@@ -69,9 +69,12 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
     const QString added = decodeBytes(joined);
     {
         const QScopedValueRollback<bool> guard(m_programChange, true);
+        // What the program appends is not the user's to undo.
+        document()->setUndoRedoEnabled(false);
         QTextCursor end(document());
         end.movePosition(QTextCursor::End);
         end.insertText(added);
+        document()->setUndoRedoEnabled(true);
         moveCursor(QTextCursor::End); // and scroll there
     }
     Q_EMIT changed();

@@ -139,6 +139,13 @@ TEST_F(EditorTest, ChangeEventOnEditsAndAppendsButNotOnEmptying)
     EXPECT_TRUE(editor.toPlainText().isEmpty());
 }
 
+TEST_F(EditorTest, AppendedLinesCannotBeUndone)
+{
+    editor.appendLines({"loaded"});
+    editor.undo();
+    EXPECT_EQ(editor.toPlainText(), "loaded\n");
+}
+
 TEST_F(EditorTest, BytesSurviveAppendAndRead)
 {
     const Lines lines = {
