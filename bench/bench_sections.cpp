@@ -3,15 +3,14 @@
 // for the same text: setPlainText for loading, and a plain QTextLayout wrap
 // at the editor's width for accepting. Best of several runs.
 #include "document/notefileio.h"
+#include "timing.h"
 #include "window/noteeditor.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTextLayout>
 
-#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -35,15 +34,7 @@ std::vector<std::string> makeLines(int count)
 
 double bestMs(int runs, const std::function<void()> &prepare, const std::function<void()> &measured)
 {
-    double best = 1e18;
-    for (int i = 0; i < runs; ++i) {
-        prepare();
-        QElapsedTimer timer;
-        timer.start();
-        measured();
-        best = std::min(best, timer.nsecsElapsed() / 1e6);
-    }
-    return best;
+    return timeRuns(runs, prepare, measured).best;
 }
 
 } // namespace

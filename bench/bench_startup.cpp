@@ -2,42 +2,16 @@
 // a bare window holding a list and a plain-text editor, in the same process:
 // the first time (what a user waits for at start) and the best of several.
 // Offscreen, no display needed.
+#include "timing.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QTemporaryDir>
 
-#include <algorithm>
 #include <cstdio>
-#include <functional>
-
-namespace {
-
-struct Timing {
-    double first;
-    double best;
-};
-
-Timing timeRuns(int runs, const std::function<void()> &measured)
-{
-    Timing timing{0, 1e18};
-    for (int i = 0; i < runs; ++i) {
-        QElapsedTimer timer;
-        timer.start();
-        measured();
-        const double ms = timer.nsecsElapsed() / 1e6;
-        if (i == 0)
-            timing.first = ms;
-        timing.best = std::min(timing.best, ms);
-    }
-    return timing;
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -46,7 +20,7 @@ int main(int argc, char **argv)
     QTemporaryDir settings;
     const int runs = 10;
 
-    const Timing bare = timeRuns(runs, [] {
+    const Timing bare = timeRuns(runs, [] {}, [] {
         QWidget window;
         auto *layout = new QHBoxLayout(&window);
         layout->addWidget(new QListWidget);
@@ -55,7 +29,7 @@ int main(int argc, char **argv)
         window.show();
         QApplication::processEvents();
     });
-    const Timing quillary = timeRuns(runs, [&settings] {
+    const Timing quillary = timeRuns(runs, [] {}, [&settings] {
         quillary::WindowOptions options;
         options.iniFileName = settings.filePath(QStringLiteral("quillbox.ini")).toStdString();
         quillary::TfrmMain window(options);
