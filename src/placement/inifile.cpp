@@ -2,6 +2,7 @@
 
 #include "document/ioerror.h"
 #include "document/notefileio.h"
+#include "placement/trimmed.h"
 
 #include <fstream>
 #include <iterator>
@@ -12,14 +13,6 @@ namespace quillary {
 namespace {
 
 constexpr std::string_view kBlanks = " \t\r";
-
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
 
 char foldAscii(char c)
 {
@@ -56,7 +49,7 @@ struct ParsedLine {
 
 ParsedLine parseLine(std::string_view content)
 {
-    const std::string_view text = trimmed(content);
+    const std::string_view text = trimmed(content, kBlanks);
     if (text.empty())
         return {LineKind::Blank, {}, {}};
     if (text.front() == ';')
@@ -64,12 +57,12 @@ ParsedLine parseLine(std::string_view content)
     if (text.front() == '[') {
         const auto close = text.find(']');
         const auto length = close == std::string_view::npos ? std::string_view::npos : close - 1;
-        return {LineKind::Section, trimmed(text.substr(1, length)), {}};
+        return {LineKind::Section, trimmed(text.substr(1, length), kBlanks), {}};
     }
     const auto equals = text.find('=');
     if (equals == std::string_view::npos)
         return {LineKind::Other, {}, {}};
-    return {LineKind::Key, trimmed(text.substr(0, equals)), trimmed(text.substr(equals + 1))};
+    return {LineKind::Key, trimmed(text.substr(0, equals), kBlanks), trimmed(text.substr(equals + 1), kBlanks)};
 }
 
 // Where `key` of `section` is, or where it would go.

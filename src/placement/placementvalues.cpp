@@ -1,5 +1,7 @@
 #include "placement/placementvalues.h"
 
+#include "placement/trimmed.h"
+
 #include <climits>
 
 namespace quillary {
@@ -9,19 +11,11 @@ namespace {
 constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kListSeparators = " \t,";
 
-std::string_view trimmed(std::string_view text)
-{
-    const auto first = text.find_first_not_of(kBlanks);
-    if (first == std::string_view::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
-}
-
 } // namespace
 
 std::optional<int> parseInt(std::string_view text)
 {
-    text = trimmed(text);
+    text = trimmed(text, kBlanks);
     bool negative = false;
     if (!text.empty() && (text.front() == '+' || text.front() == '-')) {
         negative = text.front() == '-';
