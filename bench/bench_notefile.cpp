@@ -5,6 +5,7 @@
 
 #include "document/notefile.h"
 #include "document/notefileio.h"
+#include "fileio/fileread.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,11 +1,10 @@
 #include "placement/inifile.h"
 
-#include "document/ioerror.h"
-#include "document/notefileio.h"
+#include "fileio/fileread.h"
+#include "fileio/ioerror.h"
+#include "fileio/safewrite.h"
 #include "placement/trimmed.h"
 
-#include <fstream>
-#include <iterator>
 #include <utility>
 
 namespace quillary {
@@ -184,14 +183,8 @@ std::string writeProfileString(std::string_view fileBytes, std::string_view sect
 std::string readProfileFile(const std::string &path)
 {
     try {
-        std::ifstream in(path, std::ios::binary);
-        if (!in)
-            return {};
-        std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (in.bad())
-            return {};
-        return bytes;
-    } catch (...) {
+        return readWholeFile(path);
+    } catch (const IoError &) {
         // Reading settings must never stop the program; a lost read means defaults.
         return {};
     }

@@ -1,10 +1,10 @@
 #include "window/tfrmmain.h"
 
 #include "document/datetimestamp.h"
-#include "document/ioerror.h"
+#include "fileio/ioerror.h"
 #include "window/artwork.h"
 #include "window/bytetext.h"
-#include "window/caption.h"
+#include "document/caption.h"
 #include "window/dialogprompts.h"
 #include "window/noteeditor.h"
 #include "window/panesplitter.h"

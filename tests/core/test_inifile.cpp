@@ -1,4 +1,5 @@
 #include "placement/inifile.h"
+#include "../support/filebytes.h"
 #include "../support/tablerows.h"
 
 #include <gtest/gtest.h>
@@ -224,17 +225,6 @@ protected:
 
     std::string pathOf(const char *name) const { return (m_dir / name).string(); }
 
-    static void put(const std::string &path, const std::string &bytes)
-    {
-        std::ofstream(path, std::ios::binary) << bytes;
-    }
-
-    static std::string bytesOf(const std::string &path)
-    {
-        std::ifstream in(path, std::ios::binary);
-        return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    }
-
     std::filesystem::path m_dir;
 };
 
@@ -255,7 +245,7 @@ TEST_F(IniFileOnDisk, FirstFlushCreatesFileThenReadsBack)
     EXPECT_FALSE(std::filesystem::exists(path)); // nothing reaches the disk before flush
     ini.flush();
 
-    EXPECT_EQ(bytesOf(path), "[TfrmMain]\r\nFormVersion=0\r\nNormPos(1024x768)=10,20,650,500\r\nVisible=0\r\n");
+    EXPECT_EQ(quillary::readBytes(path), "[TfrmMain]\r\nFormVersion=0\r\nNormPos(1024x768)=10,20,650,500\r\nVisible=0\r\n");
     const IniFile reread(path);
     EXPECT_EQ(reread.read("tfrmmain", "normpos(1024X768)"), "10,20,650,500");
 }
@@ -263,13 +253,13 @@ TEST_F(IniFileOnDisk, FirstFlushCreatesFileThenReadsBack)
 TEST_F(IniFileOnDisk, RewriteKeepsEverythingElse)
 {
     const std::string path = pathOf("quillbox.ini");
-    put(path, "; mine\n[Other]\nx = 1\n\n[TfrmMain]\nShowCmd=1\n");
+    quillary::writeBytes(path, "; mine\n[Other]\nx = 1\n\n[TfrmMain]\nShowCmd=1\n");
     IniFile ini(path);
     EXPECT_EQ(ini.read("TfrmMain", "ShowCmd"), "1");
     ini.write("TfrmMain", "ShowCmd", "3");
     ini.write("TfrmMain", "Visible", "1");
     ini.flush();
-    EXPECT_EQ(bytesOf(path), "; mine\n[Other]\nx = 1\n\n[TfrmMain]\nShowCmd=3\nVisible=1\n");
+    EXPECT_EQ(quillary::readBytes(path), "; mine\n[Other]\nx = 1\n\n[TfrmMain]\nShowCmd=3\nVisible=1\n");
 }
 
 TEST_F(IniFileOnDisk, FlushWithoutWritesTouchesNothing)

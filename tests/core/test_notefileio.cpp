@@ -1,5 +1,8 @@
 #include "../support/diskfaults.h"
-#include "document/ioerror.h"
+#include "../support/filebytes.h"
+#include "fileio/fileread.h"
+#include "fileio/ioerror.h"
+#include "fileio/safewrite.h"
 #include "document/notefile.h"
 #include "document/notefileio.h"
 #include "../support/tablerows.h"
@@ -90,19 +93,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
 
 // ---- files on disk --------------------------------------------------------
 
-std::string contentOf(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void putFile(const std::string &path, const std::string &bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << bytes;
-    ASSERT_TRUE(out.flush()) << path;
-}
-
 std::vector<std::string> entriesOf(const std::string &folder)
 {
     std::vector<std::string> names;
@@ -191,7 +181,7 @@ TEST_F(SaveNoteFile, NewFileHasTheNoteTheUsualModeAndNoCompanion)
     quillary::saveNoteFile(path("n.qlet"), sampleNote());
     ::umask(oldMask);
 
-    EXPECT_EQ(contentOf(path("n.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(quillary::readBytes(path("n.qlet")), quillary::writeNote(sampleNote()));
     EXPECT_EQ(statOf(path("n.qlet")).st_mode & 07777, 0640u);
     EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
     EXPECT_EQ(quillary::readNoteFile(path("n.qlet")), sampleNote());
@@ -199,7 +189,7 @@ TEST_F(SaveNoteFile, NewFileHasTheNoteTheUsualModeAndNoCompanion)
 
 TEST_F(SaveNoteFile, EmptyNoteIsAnEmptyFile)
 {
-    putFile(path("n.qlet"), "old\r\n% ====\r\n");
+    quillary::writeBytes(path("n.qlet"), "old\r\n% ====\r\n");
     quillary::saveNoteFile(path("n.qlet"), {});
     EXPECT_EQ(statOf(path("n.qlet")).st_size, 0);
     EXPECT_TRUE(quillary::readNoteFile(path("n.qlet")).empty());
@@ -218,7 +208,7 @@ TEST_F(SaveNoteFile, RelativePathResolvesAgainstCurrentFolder)
 
 TEST_F(SaveNoteFile, OverwriteKeepsPermissionBitsAndOwner)
 {
-    putFile(path("n.qlet"), "old");
+    quillary::writeBytes(path("n.qlet"), "old");
     ASSERT_EQ(::chmod(path("n.qlet").c_str(), 0604), 0);
     const bool root = ::geteuid() == 0;
     if (root) {
@@ -233,14 +223,14 @@ TEST_F(SaveNoteFile, OverwriteKeepsPermissionBitsAndOwner)
         EXPECT_EQ(st.st_uid, 65534u);
         EXPECT_EQ(st.st_gid, 65534u);
     }
-    EXPECT_EQ(contentOf(path("n.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(quillary::readBytes(path("n.qlet")), quillary::writeNote(sampleNote()));
     EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
 }
 
 TEST_F(SaveNoteFile, ThroughSymlinkReplacesTargetAndKeepsLink)
 {
     makeFolder("sub");
-    putFile(path("sub/real.qlet"), "old");
+    quillary::writeBytes(path("sub/real.qlet"), "old");
     ASSERT_EQ(::symlink("sub/real.qlet", path("link.qlet").c_str()), 0);
 
     quillary::saveNoteFile(path("link.qlet"), sampleNote());
@@ -249,7 +239,7 @@ TEST_F(SaveNoteFile, ThroughSymlinkReplacesTargetAndKeepsLink)
     ASSERT_EQ(::lstat(path("link.qlet").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
     EXPECT_EQ(std::filesystem::read_symlink(path("link.qlet")).string(), "sub/real.qlet");
-    EXPECT_EQ(contentOf(path("sub/real.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(quillary::readBytes(path("sub/real.qlet")), quillary::writeNote(sampleNote()));
     EXPECT_EQ(entriesOf(m_folder), (std::vector<std::string>{"link.qlet", "sub"}));
     EXPECT_EQ(entriesOf(path("sub")), std::vector<std::string>{"real.qlet"});
 }
@@ -263,18 +253,18 @@ TEST_F(SaveNoteFile, ThroughDanglingSymlinkCreatesTarget)
     struct stat st {};
     ASSERT_EQ(::lstat(path("link.qlet").c_str(), &st), 0);
     EXPECT_TRUE(S_ISLNK(st.st_mode));
-    EXPECT_EQ(contentOf(path("new.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(quillary::readBytes(path("new.qlet")), quillary::writeNote(sampleNote()));
 }
 
 TEST_F(SaveNoteFile, HardLinkedFileIsWrittenInPlace)
 {
-    putFile(path("a.qlet"), "old content that is longer than nothing");
+    quillary::writeBytes(path("a.qlet"), "old content that is longer than nothing");
     ASSERT_EQ(::link(path("a.qlet").c_str(), path("b.qlet").c_str()), 0);
     const ino_t inode = statOf(path("a.qlet")).st_ino;
 
     quillary::saveNoteFile(path("a.qlet"), sampleNote());
 
-    EXPECT_EQ(contentOf(path("b.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(quillary::readBytes(path("b.qlet")), quillary::writeNote(sampleNote()));
     EXPECT_EQ(statOf(path("a.qlet")).st_ino, inode);
     EXPECT_EQ(statOf(path("b.qlet")).st_ino, inode);
     EXPECT_EQ(entriesOf(m_folder), (std::vector<std::string>{"a.qlet", "b.qlet"}));
@@ -283,14 +273,14 @@ TEST_F(SaveNoteFile, HardLinkedFileIsWrittenInPlace)
 TEST_F(SaveNoteFile, FileInUnwritableFolderIsWrittenInPlace)
 {
     makeFolder("locked");
-    putFile(path("locked/n.qlet"), "old");
+    quillary::writeBytes(path("locked/n.qlet"), "old");
     const ino_t inode = statOf(path("locked/n.qlet")).st_ino;
     if (!makeImmutable(path("locked")))
         GTEST_SKIP() << "cannot make a folder immutable here (chattr +i needs root on ext4 or tmpfs)";
 
     quillary::saveNoteFile(path("locked/n.qlet"), sampleNote());
 
-    EXPECT_EQ(contentOf(path("locked/n.qlet")), quillary::writeNote(sampleNote()));
+    EXPECT_EQ(quillary::readBytes(path("locked/n.qlet")), quillary::writeNote(sampleNote()));
     EXPECT_EQ(statOf(path("locked/n.qlet")).st_ino, inode);
     EXPECT_EQ(entriesOf(path("locked")), std::vector<std::string>{"n.qlet"});
 }
@@ -298,9 +288,9 @@ TEST_F(SaveNoteFile, FileInUnwritableFolderIsWrittenInPlace)
 TEST_F(SaveNoteFile, SettingsBytesAreWrittenUnchanged)
 {
     const std::string bytes = "[TfrmMain]\r\nTop=1\r\n\0\xFF\n"s;
-    putFile(path("quillbox.ini"), "old");
+    quillary::writeBytes(path("quillbox.ini"), "old");
     quillary::writeFileSafely(path("quillbox.ini"), bytes);
-    EXPECT_EQ(contentOf(path("quillbox.ini")), bytes);
+    EXPECT_EQ(quillary::readBytes(path("quillbox.ini")), bytes);
     EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"quillbox.ini"});
 }
 
@@ -318,7 +308,7 @@ protected:
     void SetUp() override
     {
         DiskTest::SetUp();
-        putFile(path("file"), "A\r\n");
+        quillary::writeBytes(path("file"), "A\r\n");
         makeFolder("dir");
     }
 };
@@ -357,7 +347,7 @@ TEST_P(SaveFailure, SavingReportsTheFaultAndLeavesTheFolder)
     EXPECT_STREQ(e.what(), c.message);
     EXPECT_EQ(entriesOf(m_folder), before);
     EXPECT_EQ(entriesOf(path("dir")), std::vector<std::string>{});
-    EXPECT_EQ(contentOf(path("file")), "A\r\n");
+    EXPECT_EQ(quillary::readBytes(path("file")), "A\r\n");
     EXPECT_EQ(openDescriptors(), descriptors) << "a failed save left a file open";
 }
 
@@ -385,7 +375,7 @@ TEST_P(FullDisk, LeavesTheOldFileAndNoTemporary)
         GTEST_SKIP() << "cannot mount a small tmpfs here (needs CAP_SYS_ADMIN); FileSizeLimit covers the same path";
     const std::string target = path("small/n.qlet");
     if (c.targetExists)
-        putFile(target, "old note\r\n% ====\r\n");
+        quillary::writeBytes(target, "old note\r\n% ====\r\n");
     const auto before = entriesOf(path("small"));
 
     const IoError e = ioErrorOf([&] {
@@ -399,7 +389,7 @@ TEST_P(FullDisk, LeavesTheOldFileAndNoTemporary)
     EXPECT_STREQ(e.what(), "I/O error 28");
     EXPECT_EQ(entriesOf(path("small")), before);
     if (c.targetExists) {
-        EXPECT_EQ(contentOf(target), "old note\r\n% ====\r\n");
+        EXPECT_EQ(quillary::readBytes(target), "old note\r\n% ====\r\n");
     }
 }
 
@@ -416,7 +406,7 @@ using FileSizeLimit = DiskTest;
 TEST_F(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
 {
     const std::string target = path("n.qlet");
-    putFile(target, "old note\r\n% ====\r\n");
+    quillary::writeBytes(target, "old note\r\n% ====\r\n");
 
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
@@ -436,7 +426,7 @@ TEST_F(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_EQ(WEXITSTATUS(status), EFBIG) << "0: saved anyway, 100: no limit, 101: wrong message";
-    EXPECT_EQ(contentOf(target), "old note\r\n% ====\r\n");
+    EXPECT_EQ(quillary::readBytes(target), "old note\r\n% ====\r\n");
     EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
 }
 
@@ -493,7 +483,7 @@ TEST_P(UnwritableTarget, IsDeniedAndLeftUntouched)
     const UnwritableCase &c = GetParam();
     makeFolder("sub");
     const std::string target = path("sub/n.qlet");
-    putFile(target, "old note\r\n% ====\r\n");
+    quillary::writeBytes(target, "old note\r\n% ====\r\n");
     if (!c.makeFault(*this, path("sub"), target))
         GTEST_SKIP() << "cannot make this fault here (needs root on a file system with chattr and mounts)";
 
@@ -502,7 +492,7 @@ TEST_P(UnwritableTarget, IsDeniedAndLeftUntouched)
 
     EXPECT_EQ(e.code(), c.code);
     EXPECT_STREQ(e.what(), "File access denied");
-    EXPECT_EQ(contentOf(target), "old note\r\n% ====\r\n");
+    EXPECT_EQ(quillary::readBytes(target), "old note\r\n% ====\r\n");
     EXPECT_EQ(entriesOf(path("sub")), std::vector<std::string>{"n.qlet"});
 }
 

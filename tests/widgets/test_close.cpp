@@ -1,7 +1,7 @@
 // The close request: which questions come, what is accepted and written,
 // and whether the window closes, for every path through the two questions.
 #include "../support/diskfaults.h"
-#include "document/notefileio.h"
+#include "../support/filebytes.h"
 #include "windowfixture.h"
 #include "../support/tablerows.h"
 
@@ -43,12 +43,12 @@ protected:
         WindowTest::SetUp();
         file = dir.filePath("note.qlet").toStdString();
         saveAsTarget = dir.filePath("chosen.qlet").toStdString();
-        writeFileSafely(file, GetParam().start == Start::UnacceptedNoSelection ? "" : "Name\r\nold\r\n% ====\r\n");
+        writeBytes(file, GetParam().start == Start::UnacceptedNoSelection ? "" : "Name\r\nold\r\n% ====\r\n");
         if (GetParam().start != Start::NewUnsaved) {
             prompts.openAnswers = {file};
             click("btnOpen");
         }
-        original = readWholeFile(file);
+        original = readBytes(file);
         switch (GetParam().start) {
         case Start::UnsavedAccepted:
             click("btnNewRecrord");
@@ -110,7 +110,7 @@ TEST_P(ClosePaths, FollowTheAnswers)
     EXPECT_TRUE(prompts.yesNoCancelAnswers.empty()) << "a question was not asked";
     EXPECT_EQ(closed, c.closes);
     EXPECT_EQ(window->isVisible(), !c.closes);
-    const bool written = readWholeFile(file) != original || QFile::exists(QString::fromStdString(saveAsTarget));
+    const bool written = readBytes(file) != original || QFile::exists(QString::fromStdString(saveAsTarget));
     EXPECT_EQ(written, c.fileWritten);
     EXPECT_EQ(typedIsInTheNote(), c.typedAccepted);
     if (!c.closes && c.answers.front() == Answer::Cancel) {
@@ -154,7 +154,7 @@ TEST_F(Close, FailedSaveKeepsTheWindowOpenAndUnsaved)
     QTemporaryDir dir;
     ASSERT_TRUE(QDir(dir.path()).mkdir("locked"));
     const std::string file = dir.filePath("locked/note.qlet").toStdString();
-    writeFileSafely(file, "Name\r\n% ====\r\n");
+    writeBytes(file, "Name\r\n% ====\r\n");
     prompts.openAnswers = {file};
     click("btnOpen");
     click("btnNewRecrord");

@@ -1,4 +1,4 @@
-#include "window/caption.h"
+#include "document/caption.h"
 
 namespace quillary {
 

@@ -1,4 +1,4 @@
-#include "document/pathparts.h"
+#include "fileio/pathparts.h"
 
 namespace quillary {
 

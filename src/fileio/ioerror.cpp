@@ -1,6 +1,6 @@
-#include "document/ioerror.h"
+#include "fileio/ioerror.h"
 
-#include "document/pathparts.h"
+#include "fileio/pathparts.h"
 
 #include <cerrno>
 #include <sys/stat.h>

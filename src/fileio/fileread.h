@@ -1,0 +1,21 @@
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace quillary {
+
+// Both throw IoError when a file step fails. Paths are byte strings used as
+// given; a relative one resolves against the current directory at each call.
+
+// Hands the bytes of the existing file `path` to `consume` in pieces of at
+// most `pieceSize` bytes, until the file ends or `consume` returns false.
+void readFileInPieces(const std::string &path, std::size_t pieceSize,
+                      const std::function<bool(std::string_view)> &consume);
+
+// All bytes of the existing file `path`.
+std::string readWholeFile(const std::string &path);
+
+} // namespace quillary
