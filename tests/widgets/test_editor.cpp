@@ -8,6 +8,8 @@
 
 #include <QSignalSpy>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -82,13 +84,29 @@ TEST_F(EditorTest, WordLongerThanTheEditorBreaksAnywhere)
     EXPECT_EQ(joined, word);
 }
 
-TEST_F(EditorTest, LinesOfBlocksNeverShownAreLaidOutToo)
+TEST_F(EditorTest, LinesOfBlocksNotLaidOutAtTheCurrentWidthAreWrappedAtIt)
 {
-    Lines many(5000, "short");
-    many.push_back(std::string(2000, 'y'));
+    // The long line sits in the middle: the editor lays out what is in view
+    // and the last page (for its scroll bar), never the middle of the text.
+    Lines many(2500, "short");
+    const std::string longLine(2000, 'y');
+    many.push_back(longLine);
+    many.insert(many.end(), 2500, "short");
     editor.appendLines(many);
+    editor.moveCursor(QTextCursor::Start);
+    // A new width drops every block's layout.
+    editor.resize(200, 200);
+    QCoreApplication::processEvents();
+    ASSERT_EQ(editor.document()->findBlockByNumber(2500).layout()->lineCount(), 0);
+
     const Lines lines = editor.lines();
-    EXPECT_GT(lines.size(), many.size()); // the long last line was wrapped although never shown
+    ASSERT_GT(lines.size(), many.size());
+    const Lines wrapped(lines.begin() + 2500, lines.end() - 2500);
+    EXPECT_LT(wrapped.front().size(), longLine.size());
+    std::string joined;
+    for (const std::string &piece : wrapped)
+        joined += piece;
+    EXPECT_EQ(joined, longLine);
 }
 
 struct AppendCase {
