@@ -8,11 +8,13 @@ set -euo pipefail
 purpose=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libgtest-dev fonts-dejavu-core)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core)
 if [ "$purpose" = test ]; then
-    # A real X server and a hand on its keyboard for the end-to-end tests, clang's
-    # libFuzzer, and the tools that make file faults that also fail for root.
-    packages+=(xvfb xdotool x11-utils python3 python3-xlib clang libclang-rt-14-dev e2fsprogs util-linux mount)
+    # The test framework, a real X server and a hand on its keyboard for the
+    # end-to-end tests, clang's libFuzzer, the tools that make file faults that
+    # also fail for root, and locale sources for the regional time format.
+    packages+=(libgtest-dev xvfb xdotool x11-utils python3 python3-xlib clang libclang-rt-14-dev e2fsprogs
+               util-linux mount locales)
 fi
 
 missing=()
@@ -28,5 +30,8 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
-cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+# Starting the program needs only the program; the tests and benchmarks are
+# built for the test command.
+testing=$([ "$purpose" = test ] && echo ON || echo OFF)
+cmake -S "$root" -B "$root/build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING="$testing" >/dev/null
 cmake --build "$root/build" -- -j"$(nproc)"

@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <clocale>
+#include <cstdlib>
+#include <filesystem>
 #include <regex>
+#include <string>
+#include <unistd.h>
 
 using quillary::formatDateTimeStamp;
 
@@ -49,5 +54,44 @@ TEST(DateTimeStamp, CurrentTimeHasTheStampShape)
     EXPECT_TRUE(std::regex_match(quillary::dateTimeStamp(),
                                  std::regex(R"(\d\d:\d\d:\d\d \d\d\.\d\d\.\d{4})")));
 }
+
+// The user's regional settings, as a locale compiled into a folder of the
+// test's own (the machine may have no locale but C installed).
+class RegionalTimeSeparator : public testing::TestWithParam<std::pair<const char *, const char *>>
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillary-locales-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_folder = pattern;
+        const std::string source = GetParam().first;
+        const std::string command = "localedef -i " + source + " -f UTF-8 " + m_folder + "/" + source
+            + ".UTF-8 >/dev/null 2>&1";
+        ASSERT_EQ(std::system(command.c_str()), 0) << command;
+        ASSERT_EQ(setenv("LOCPATH", m_folder.c_str(), 1), 0);
+        ASSERT_NE(std::setlocale(LC_TIME, (source + ".UTF-8").c_str()), nullptr);
+    }
+    void TearDown() override
+    {
+        std::setlocale(LC_TIME, "C");
+        unsetenv("LOCPATH");
+        std::filesystem::remove_all(m_folder);
+    }
+
+    std::string m_folder;
+};
+
+TEST_P(RegionalTimeSeparator, IsTakenFromTheLocale)
+{
+    EXPECT_EQ(quillary::regionalTimeSeparator(), GetParam().second);
+    const std::string sep = GetParam().second == std::string(".") ? R"(\.)" : GetParam().second;
+    EXPECT_TRUE(std::regex_match(quillary::dateTimeStamp(),
+                                 std::regex(R"(\d\d)" + sep + R"(\d\d)" + sep + R"(\d\d \d\d\.\d\d\.\d{4})")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Locales, RegionalTimeSeparator, testing::Values(
+    std::make_pair("fi_FI", "."),   // %H.%M.%S
+    std::make_pair("de_DE", ":"))); // %T
 
 } // namespace
