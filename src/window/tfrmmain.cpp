@@ -108,7 +108,7 @@ QToolButton *TfrmMain::addButton(const char *name, const char *picture, const ch
 {
     auto *button = new QToolButton(ToolBar1);
     button->setObjectName(QLatin1String(name));
-    button->setIcon(toolbarIcon(QLatin1String(picture)));
+    showToolbarPicture(button, QLatin1String(picture));
     button->setToolTip(QLatin1String(hint));
     button->setAutoRaise(true); // flat: the edge shows only under the mouse
     button->setFixedSize(23, 22);
