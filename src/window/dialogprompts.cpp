@@ -2,7 +2,9 @@
 
 #include "window/bytetext.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QCompleter>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
@@ -95,6 +97,12 @@ std::unique_ptr<QFileDialog> makeNoteFileDialog(QFileDialog::AcceptMode mode, co
     dialog->setOption(QFileDialog::DontUseNativeDialog);
     dialog->setDefaultSuffix(QStringLiteral("qlet"));
     dialog->setSizeGripEnabled(true);
+    // Enter on a name the completer offered closes the dialog but can leave
+    // the completer's popup open over the window, holding the keyboard.
+    QObject::connect(dialog.get(), &QDialog::finished, dialog.get(), [owner = dialog.get()] {
+        for (QCompleter *completer : owner->findChildren<QCompleter *>())
+            completer->popup()->hide();
+    });
     return dialog;
 }
 
