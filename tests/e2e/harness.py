@@ -73,8 +73,10 @@ def note_bytes(sections):
 class XServer:
     """A private Xvfb plus one Xlib connection to inspect its windows."""
 
-    def __init__(self):
+    def __init__(self, window_manager=False):
         self.proc = None
+        self.wm_proc = None
+        self.window_manager = window_manager
         self.display_name = None
         self.xdisplay = None
 
@@ -109,9 +111,24 @@ class XServer:
             os.close(read_end)
         self.display_name = ":" + number.decode().strip()
         self.xdisplay = xdisplay.Display(self.display_name)
+        if self.window_manager:
+            self._start_window_manager(timeout)
         return self
 
+    def _start_window_manager(self, timeout):
+        """Openbox, and wait until it has taken the screen (it owns WM_S0 then)."""
+        self.wm_proc = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+                                        preexec_fn=_die_with_parent)
+        selection = self._atom("WM_S0")
+        wait_for(lambda: self.xdisplay.get_selection_owner(selection) != X.NONE, timeout,
+                 lambda: "openbox exited with %s" % self.wm_proc.poll(), "the window manager")
+
     def stop(self):
+        if self.wm_proc is not None:
+            self.wm_proc.kill()
+            self.wm_proc.wait()
+            self.wm_proc = None
         if self.xdisplay is not None:
             try:
                 self.xdisplay.close()
@@ -201,11 +218,22 @@ class XServer:
             "dialog": "_NET_WM_WINDOW_TYPE_DIALOG" in type_names,
         }
 
+    def _client_windows(self):
+        """Client windows: straight under the root, or inside a window manager's frames."""
+        clients = []
+        for child in self.xdisplay.screen().root.query_tree().children:
+            clients.append(child)
+            if self.window_manager:
+                try:
+                    clients.extend(child.query_tree().children)
+                except xerror.XError:
+                    pass
+        return clients
+
     def top_levels(self, pid=None, mapped_only=True):
-        """Client windows straight under the root (no window manager reparents them)."""
-        children = self.xdisplay.screen().root.query_tree().children
+        """Top-level client windows, with their properties."""
         infos = []
-        for child in children:
+        for child in self._client_windows():
             info = self.window_info(child.id)
             if info is None:
                 continue
@@ -234,6 +262,39 @@ class XServer:
         if result.returncode != 0:
             raise HarnessTimeout("xdotool windowfocus 0x%x failed: %s\n%s"
                                  % (wid, result.stderr.strip(), self.describe_windows()))
+
+    def client_geometry(self, wid):
+        """(x, y, width, height) of a client window's own area on the screen."""
+        window = self._window(wid)
+        size = window.get_geometry()
+        place = self.xdisplay.screen().root.translate_coords(window, 0, 0)
+        return place.x, place.y, size.width, size.height
+
+    def wm_state(self, wid):
+        """1 normal, 3 iconic (minimized), None before a window manager manages it."""
+        value = self._property(self._window(wid), "WM_STATE")
+        return int(value[0]) if value is not None and len(value) else None
+
+    def net_wm_state(self, wid):
+        """The names in the window's _NET_WM_STATE, as the window manager keeps them."""
+        value = self._property(self._window(wid), "_NET_WM_STATE", Xatom.ATOM) or []
+        return {self.xdisplay.get_atom_name(atom) for atom in value}
+
+    def _send_to_root(self, wid, message, data):
+        root = self.xdisplay.screen().root
+        event = protocol.event.ClientMessage(window=self._window(wid), client_type=self._atom(message),
+                                             data=(32, data + [0] * (5 - len(data))))
+        root.send_event(event, event_mask=X.SubstructureRedirectMask | X.SubstructureNotifyMask)
+        self.xdisplay.flush()
+
+    def set_maximized(self, wid, on):
+        """Ask the window manager to maximize (or restore) wid, as its title bar would."""
+        self._send_to_root(wid, "_NET_WM_STATE", [1 if on else 0, self._atom("_NET_WM_STATE_MAXIMIZED_VERT"),
+                                                  self._atom("_NET_WM_STATE_MAXIMIZED_HORZ"), 1])
+
+    def iconify(self, wid):
+        """Ask the window manager to minimize wid, as its title bar would."""
+        self.xdotool("windowminimize", "--sync", wid)
 
     def send_delete_window(self, wid):
         """What a window manager sends when the user clicks the close button."""
@@ -399,6 +460,8 @@ class QuillaryTestCase:
     """Mixin for unittest.TestCase: a fresh X server and temp dir per test."""
 
     binary = None
+    # Openbox runs on the test's X server when set.
+    window_manager = False
 
     @classmethod
     def setUpClass(cls):
@@ -408,7 +471,7 @@ class QuillaryTestCase:
 
     def setUp(self):
         super().setUp()
-        self.xserver = XServer().start()
+        self.xserver = XServer(self.window_manager).start()
         self.addCleanup(self.xserver.stop)
         self.workdir = tempfile.mkdtemp(prefix="quillary-e2e-")
         self.addCleanup(shutil.rmtree, self.workdir, True)
