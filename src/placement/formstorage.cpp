@@ -61,8 +61,9 @@ public:
             return false;
         case QEvent::Close:
             // Only the window's own handler knows whether the close goes
-            // ahead, and a filter runs before it: deliver the event here and
-            // save after. Installed with the window, this filter is its last.
+            // ahead, and a filter runs before it: hand the event to the
+            // window here, save after, and stop it. Filters run newest
+            // first, and this one came with the window, so none is skipped.
             watched->event(event);
             if (event->isAccepted())
                 m_handlers.closeGoesAhead();

@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 
 namespace quillary {
@@ -68,12 +69,15 @@ const std::string kStoredBounds = "100,120,500,420";
 
 // A plain window with a store, which attaches itself as it does to the
 // main window; failures land where the window's command wrapper would show
-// them. Its own close handler goes ahead unless told to refuse.
+// them. Its own close handler goes ahead unless told to refuse; its own show
+// handler notes the state it finds; `ownDestroyHandler` is its own.
 class PlacedWindow : public QWidget
 {
 public:
-    PlacedWindow(const std::string &iniFileName, std::vector<std::string> &errors)
-        : m_storage(this, [&errors](const std::function<void()> &step) { run(step, errors); })
+    PlacedWindow(const std::string &iniFileName, std::vector<std::string> &errors,
+                 std::function<void()> ownDestroyHandler = {})
+        : m_storage(
+              this, [&errors](const std::function<void()> &step) { run(step, errors); }, std::move(ownDestroyHandler))
     {
         m_storage.setIniFileName(iniFileName);
         move(kDesignedFramePosition);
@@ -83,8 +87,14 @@ public:
     FormStorage &storage() { return m_storage; }
     void dropNativeWindow() { destroy(); }
     bool refusesClose = false;
+    std::optional<Qt::WindowStates> stateAtFirstShow;
 
 protected:
+    void showEvent(QShowEvent *) override
+    {
+        if (!stateAtFirstShow)
+            stateAtFirstShow = windowState();
+    }
     void closeEvent(QCloseEvent *event) override { event->setAccepted(!refusesClose); }
 
 private:
@@ -262,6 +272,20 @@ TEST_F(Placement, ARefusedCloseWritesNothingAndTheNextCloseWritesOnce)
     const std::string afterClose = readBytes(iniPath());
     window.reset();
     EXPECT_EQ(readBytes(iniPath()), afterClose);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Placement, TheWindowsOwnHandlersRunAfterTheLoadAndAfterTheDestructionsSave)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\nShowCmd=3\r\n");
+    std::string visibleSeenByTheWindow = "<not run>";
+    auto window = std::make_unique<PlacedWindow>(iniPath(), errors, [&] { visibleSeenByTheWindow = key("Visible"); });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->stateAtFirstShow.has_value());
+    EXPECT_TRUE(*window->stateAtFirstShow & Qt::WindowMaximized);
+    window.reset();
+    EXPECT_EQ(visibleSeenByTheWindow, "1");
     EXPECT_TRUE(errors.empty());
 }
 
