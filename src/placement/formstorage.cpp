@@ -1,7 +1,6 @@
 #include "placement/formstorage.h"
 
 #include "placement/inifile.h"
-#include "placement/placementvalues.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -17,25 +16,16 @@
 namespace quillary {
 namespace {
 
-// Written as "FormVersion"; a file of an older version applies nothing.
-constexpr int kVersion = 0;
-
 constexpr int kMaxFrameCorrections = 3;
 
 constexpr Qt::WindowStates kShowStates = Qt::WindowMinimized | Qt::WindowMaximized | Qt::WindowFullScreen;
-
-struct ScreenFacts {
-    std::string suffix;
-    int pixelsPerInch = 96;
-};
 
 ScreenFacts primaryScreen()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (!screen)
-        return {resolutionSuffix(0, 0), 96};
-    return {resolutionSuffix(screen->size().width(), screen->size().height()),
-            qRound(screen->logicalDotsPerInch())};
+        return {0, 0, 96};
+    return {screen->size().width(), screen->size().height(), qRound(screen->logicalDotsPerInch())};
 }
 
 // The frame around the client area, as the window system reports it now;
@@ -47,52 +37,86 @@ QMargins frameMargins(const QWidget &window)
     return handle ? handle->frameMargins() : QMargins();
 }
 
-std::array<int, 4> bounds(const QRect &rect)
+FrameBounds bounds(const QRect &rect)
 {
     return {rect.left(), rect.top(), rect.left() + rect.width(), rect.top() + rect.height()};
 }
 
-// A list key's text under the current resolution's name, else the plain one.
-std::string readList(const IniFile &file, const std::string &section, const std::string &key,
-                     const std::string &suffix)
-{
-    std::string text = file.read(section, key + suffix).value_or(std::string());
-    if (text.empty())
-        text = file.read(section, key).value_or(std::string());
-    return text;
-}
-
-class FrameWatcher : public QObject
+class WindowWatcher : public QObject
 {
 public:
-    explicit FrameWatcher(std::function<void()> changed) : m_changed(std::move(changed)) {}
+    struct Handlers {
+        std::function<void()> shown;
+        std::function<void()> closeGoesAhead;
+        std::function<void()> frameChanged;
+    };
 
-    bool eventFilter(QObject *, QEvent *event) override
+    explicit WindowWatcher(Handlers handlers) : m_handlers(std::move(handlers)) {}
+
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
+        switch (event->type()) {
+        case QEvent::Show:
+            m_handlers.shown();
+            return false;
+        case QEvent::Close:
+            // Only the window's own handler knows whether the close goes
+            // ahead, and a filter runs before it: hand the event to the
+            // window here, save after, and stop it. Filters run newest
+            // first, and this one came with the window, so none is skipped.
+            watched->event(event);
+            if (event->isAccepted())
+                m_handlers.closeGoesAhead();
+            return true;
         // A frame added around a client area that stays put moves nothing:
         // it shows first at a paint or at the activation that follows.
-        const QEvent::Type type = event->type();
-        if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Paint
-            || type == QEvent::WindowActivate || type == QEvent::WindowStateChange)
-            m_changed();
-        return false;
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Paint:
+        case QEvent::WindowActivate:
+        case QEvent::WindowStateChange:
+            m_handlers.frameChanged();
+            return false;
+        default:
+            return false;
+        }
     }
 
 private:
-    std::function<void()> m_changed;
+    Handlers m_handlers;
 };
 
 } // namespace
 
-FormStorage::FormStorage(QWidget *window, std::string iniSection)
+FormStorage::FormStorage(QWidget *window, StepRunner runStep, std::function<void()> ownDestroyHandler,
+                         std::string iniSection)
     : m_window(window)
+    , m_runStep(std::move(runStep))
+    , m_ownDestroyHandler(std::move(ownDestroyHandler))
     , m_section(std::move(iniSection))
-    , m_frameWatcher(std::make_unique<FrameWatcher>([this] { frameChanged(); }))
 {
-    m_window->installEventFilter(m_frameWatcher.get());
+    WindowWatcher::Handlers handlers;
+    handlers.shown = [this] {
+        // Restoring from minimized shows the window again: load once.
+        if (!m_loaded)
+            m_runStep([this] { load(); });
+    };
+    handlers.closeGoesAhead = [this] { m_runStep([this] { save(false); }); };
+    handlers.frameChanged = [this] { frameChanged(); };
+    m_watcher = std::make_unique<WindowWatcher>(std::move(handlers));
+    m_window->installEventFilter(m_watcher.get());
 }
 
-FormStorage::~FormStorage() = default;
+// The window is being destroyed: the store goes with it.
+FormStorage::~FormStorage()
+{
+    m_runStep([this] {
+        if (!m_savedSinceLoad)
+            save(true);
+    });
+    if (m_ownDestroyHandler)
+        m_runStep(m_ownDestroyHandler);
+}
 
 std::string FormStorage::iniFileNameFor(const std::string &executablePath)
 {
@@ -103,36 +127,27 @@ std::string FormStorage::iniFileNameFor(const std::string &executablePath)
 
 void FormStorage::load()
 {
-    const IniFile file(m_iniFileName);
-    const ScreenFacts screen = primaryScreen();
-    if (readIntOr(file.read(m_section, "FormVersion"), kVersion) >= kVersion) {
-        // "Flags" is not read: its one meaning, a minimized window coming back
-        // maximized, never arises here, since a minimized start comes back normal.
-        const std::string minMaxText = readList(file, m_section, "MinMaxPos", screen.suffix);
-        const std::string normalText = readList(file, m_section, "NormPos", screen.suffix);
-        const std::array<int, 4> minMax = readIntList(minMaxText, {0, 0, 0, 0});
-        const std::array<int, 4> normal = readIntList(normalText, bounds(normalFrame()));
-        const int pixelsPerInch = readIntOr(file.read(m_section, "PixelsPerInch"), screen.pixelsPerInch);
-        // Bounds taken at another text size would misplace the controls.
-        if ((!minMaxText.empty() || !normalText.empty()) && pixelsPerInch == screen.pixelsPerInch
-            && normal[2] > normal[0])
-            applyPosition(minMax, normal);
-        applyShowCommand(readIntOr(file.read(m_section, "ShowCmd"), 0));
+    const std::optional<PlacementToApply> placement =
+        readPlacement(IniFile(m_iniFileName), m_section, primaryScreen(), bounds(normalFrame()));
+    if (placement) {
+        if (placement->positions)
+            applyPositions(*placement->positions);
+        applyShowState(placement->showState);
     }
     m_loaded = true;
     m_savedSinceLoad = false;
 }
 
-void FormStorage::applyPosition(const std::array<int, 4> &minMaxPosition, const std::array<int, 4> &normalPosition)
+void FormStorage::applyPositions(const PlacementToApply::Positions &positions)
 {
-    m_minimizedPosition = QPoint(minMaxPosition[0], minMaxPosition[1]);
-    m_maximizedPosition = QPoint(minMaxPosition[2], minMaxPosition[3]);
+    m_minimizedPosition = QPoint(positions.minMax[0], positions.minMax[1]);
+    m_maximizedPosition = QPoint(positions.minMax[2], positions.minMax[3]);
     // The bounds are the normal ones: set them on the normal window, which
     // Qt then remembers as the size to restore to when it is maximized.
     if (m_window->windowState() & kShowStates)
         m_window->setWindowState(m_window->windowState() & ~kShowStates);
-    const QRect frame(normalPosition[0], normalPosition[1], normalPosition[2] - normalPosition[0],
-                      normalPosition[3] - normalPosition[1]);
+    const FrameBounds &normal = positions.normal;
+    const QRect frame(normal[0], normal[1], normal[2] - normal[0], normal[3] - normal[1]);
     m_pendingFrame.reset();
     m_placedMargins = frameMargins(*m_window);
     placeFrame(frame, m_placedMargins);
@@ -170,27 +185,25 @@ void FormStorage::frameChanged()
     m_placedMargins = margins;
     // Posted: this may run in the middle of a paint.
     QMetaObject::invokeMethod(
-        m_frameWatcher.get(), [this, frame = *m_pendingFrame, margins] { placeFrame(frame, margins); },
+        m_watcher.get(), [this, frame = *m_pendingFrame, margins] { placeFrame(frame, margins); },
         Qt::QueuedConnection);
 }
 
-void FormStorage::applyShowCommand(int showCommand)
+void FormStorage::applyShowState(ShowState state)
 {
     const Qt::WindowStates normal = m_window->windowState() & ~kShowStates;
-    switch (showCommand) {
-    case 3:
+    switch (state) {
+    case ShowState::Maximized:
         m_window->setWindowState(normal | Qt::WindowMaximized);
         break;
-    case 2:
-    case 6:
-    case 7:
+    case ShowState::Minimized:
         m_window->setWindowState(normal);
         // The window comes up normal and minimizes once the event loop runs;
         // the posted call goes with the window if it is destroyed first.
         QMetaObject::invokeMethod(
             m_window, [window = m_window] { window->showMinimized(); }, Qt::QueuedConnection);
         break;
-    default:
+    case ShowState::Normal:
         m_window->setWindowState(normal);
         break;
     }
@@ -214,19 +227,16 @@ QRect FormStorage::normalFrame() const
     return {window.pos(), window.frameGeometry().size()};
 }
 
-FormStorage::Placement FormStorage::currentPlacement() const
+WindowPlacement FormStorage::currentPlacement() const
 {
     const Qt::WindowStates state = m_window->windowState();
-    const bool minimized = state & Qt::WindowMinimized;
-    const bool maximized = state & Qt::WindowMaximized;
-    Placement placement;
-    placement.showCommand = minimized ? 2 : maximized ? 3 : 1;
-    placement.flags = minimized && maximized ? 2 : 0;
-
-    const QPoint maximizedAt = maximized && !minimized ? m_window->frameGeometry().topLeft() : m_maximizedPosition;
-    placement.minMaxPosition = {m_minimizedPosition.x(), m_minimizedPosition.y(), maximizedAt.x(), maximizedAt.y()};
-
-    placement.normalPosition = bounds(normalFrame());
+    WindowPlacement placement;
+    placement.minimized = state & Qt::WindowMinimized;
+    placement.maximized = state & Qt::WindowMaximized;
+    const QPoint maximizedAt = placement.maximized && !placement.minimized ? m_window->frameGeometry().topLeft()
+                                                                           : m_maximizedPosition;
+    placement.minMax = {m_minimizedPosition.x(), m_minimizedPosition.y(), maximizedAt.x(), maximizedAt.y()};
+    placement.normal = bounds(normalFrame());
     return placement;
 }
 
@@ -236,28 +246,10 @@ void FormStorage::save(bool destroying)
     if (!m_loaded)
         return;
     IniFile file(m_iniFileName);
-    const ScreenFacts screen = primaryScreen();
-    const Placement placement = currentPlacement();
-    const std::string minMax = formatIntList(placement.minMaxPosition);
-    const std::string normal = formatIntList(placement.normalPosition);
-    file.write(m_section, "FormVersion", std::to_string(kVersion));
-    file.write(m_section, "Flags", std::to_string(placement.flags));
-    file.write(m_section, "ShowCmd", std::to_string(placement.showCommand));
-    file.write(m_section, "PixelsPerInch", std::to_string(screen.pixelsPerInch));
-    file.write(m_section, "MinMaxPos" + screen.suffix, minMax);
-    file.write(m_section, "MinMaxPos", minMax);
-    file.write(m_section, "NormPos" + screen.suffix, normal);
-    file.write(m_section, "NormPos", normal);
-    file.write(m_section, "Visible", destroying ? "1" : "0");
+    writePlacement(file, m_section, primaryScreen(), currentPlacement(), destroying);
     // One write of the whole file: a failure leaves the previous file as it was.
     file.flush();
     m_savedSinceLoad = true;
-}
-
-void FormStorage::destroyed()
-{
-    if (!m_savedSinceLoad)
-        save(true);
 }
 
 } // namespace quillary

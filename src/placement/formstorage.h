@@ -1,10 +1,12 @@
 #pragma once
 
+#include "placement/placementrules.h"
+
 #include <QMargins>
 #include <QPoint>
 #include <QRect>
 
-#include <array>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -17,24 +19,32 @@ namespace quillary {
 // Keeps a window's position, size and show state in a profile (INI) file from
 // one run to the next, in one section named after the window's class.
 //
-// The window hands it three of its events: load() when it is first shown,
-// closeQuery() when its close goes ahead, destroyed() at the start of its
-// destructor. Nothing is shown from here: a failed write throws IniWriteError
-// and the window reports it.
+// It attaches itself to three moments of the window's life: the first show
+// (load), a close that the window lets go ahead (save) and the window's
+// destruction, which it learns of by being destroyed with it (save, unless a
+// save since the load has completed). Nothing is shown from here: each step
+// runs through the window's own command wrapper, which shows a failed write.
 //
-// The file keeps the meaning of a Windows placement record, in the window's
-// own (device-independent) pixels:
+// The file keeps the meaning of a Windows placement record (placementrules.h),
+// in the window's own (device-independent) pixels:
 // - "NormPos": the normal bounds of the frame, left, top, right, bottom, with
 //   right = left + frame width and bottom = top + frame height; the normal
 //   geometry is used while maximized or minimized.
 // - "MinMaxPos": minimized x, y and maximized x, y. X11 has no icon position,
 //   so the minimized one is what was read (or -1,-1); the maximized one is
 //   the frame's top-left while maximized, otherwise what was read (or -1,-1).
-// - "Flags": 2 when a minimized window will come back maximized, else 0.
-// - "ShowCmd": 1 normal, 2 minimized, 3 maximized.
 class FormStorage {
 public:
-    explicit FormStorage(QWidget *window, std::string iniSection = "TfrmMain");
+    // Runs one step of the store the way the window runs its commands: a
+    // failed save throws IniWriteError into it. The steps run inside Qt's
+    // event delivery, so it must let nothing out.
+    using StepRunner = std::function<void(const std::function<void()> &step)>;
+
+    // Attaches to `window`, which must outlive the store: a member of the
+    // window declared last, or an object destroyed before it.
+    // `ownDestroyHandler` is the window's, run after the destruction's save.
+    FormStorage(QWidget *window, StepRunner runStep, std::function<void()> ownDestroyHandler = {},
+                std::string iniSection = "TfrmMain");
     ~FormStorage();
     FormStorage(const FormStorage &) = delete;
     FormStorage &operator=(const FormStorage &) = delete;
@@ -48,44 +58,36 @@ public:
     // "quillbox.ini" in the folder of `executablePath` (8-bit path bytes).
     static std::string iniFileNameFor(const std::string &executablePath);
 
-    // Applies the stored placement; meant for the window's first show, before
-    // it reaches the screen. Never throws. A minimized start takes effect
-    // once the event loop runs.
-    void load();
-    // Writes all nine keys in one go; nothing before the first load().
-    // Throws IniWriteError, and the save then counts as not completed.
+    // Writes all nine keys in one go, as a close does; nothing before the
+    // first load. Throws IniWriteError, and the save then counts as not
+    // completed.
     void save(bool destroying);
-    // The window's close is going ahead.
-    void closeQuery() { save(false); }
-    // The window is being destroyed: saves unless a save since the last load
-    // has completed.
-    void destroyed();
 
 private:
-    struct Placement {
-        int flags = 0;
-        int showCommand = 1;
-        std::array<int, 4> minMaxPosition{};
-        std::array<int, 4> normalPosition{};
-    };
-
-    Placement currentPlacement() const;
+    // Applies the stored placement at the window's first show, before it
+    // reaches the screen. A minimized start takes effect once the event
+    // loop runs.
+    void load();
+    WindowPlacement currentPlacement() const;
     // The frame's bounds in the normal state, also while maximized or minimized.
     QRect normalFrame() const;
-    void applyPosition(const std::array<int, 4> &minMaxPosition, const std::array<int, 4> &normalPosition);
-    void applyShowCommand(int showCommand);
+    void applyPositions(const PlacementToApply::Positions &positions);
+    void applyShowState(ShowState state);
     void placeFrame(const QRect &frame, const QMargins &margins);
     void frameChanged();
 
     QWidget *m_window;
+    StepRunner m_runStep;
+    std::function<void()> m_ownDestroyHandler;
     std::string m_section;
     std::string m_iniFileName;
     bool m_loaded = false;
     bool m_savedSinceLoad = false;
+    // The filter on the window's events; also the context of posted calls.
+    std::unique_ptr<QObject> m_watcher;
     // A window manager frames the window only once it is on screen: bounds
     // applied before then are applied again once the frame is known, or
     // the window would grow by its frame at every start.
-    std::unique_ptr<QObject> m_frameWatcher;
     std::optional<QRect> m_pendingFrame;
     QMargins m_placedMargins;
     int m_corrections = 0;

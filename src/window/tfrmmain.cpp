@@ -28,7 +28,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     , m_prompts(options.prompts ? *options.prompts : *m_ownPrompts)
     , m_document(*this, m_prompts, options.dateTimeStamp ? options.dateTimeStamp : &dateTimeStamp)
     , m_applicationTitle(QStringLiteral("Quillary"))
-    , FormStorage1(this)
+    , FormStorage1(
+          this, [this](const std::function<void()> &step) { run(step); }, [this] { FormDestroy(); })
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Quillary"));
@@ -75,11 +76,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     run([this, &options] { FormCreate(options); });
 }
 
-TfrmMain::~TfrmMain()
-{
-    run([this] { FormStorage1.destroyed(); });
-    run([this] { FormDestroy(); });
-}
+// FormStorage1 saves the placement as it goes, then runs FormDestroy.
+TfrmMain::~TfrmMain() = default;
 
 void TfrmMain::buildToolBar()
 {
@@ -237,23 +235,11 @@ void TfrmMain::controlEntered(QWidget *control)
     run([this] { updateState(); });
 }
 
-void TfrmMain::showEvent(QShowEvent *event)
-{
-    // Restoring from minimized shows the window again: read the placement once.
-    if (!m_placementLoaded) {
-        m_placementLoaded = true;
-        run([this] { FormStorage1.load(); });
-    }
-    QWidget::showEvent(event);
-}
-
 void TfrmMain::closeEvent(QCloseEvent *event)
 {
     bool mayClose = false;
     run([this, &mayClose] { mayClose = WMClose(); });
-    // A placement that cannot be written is reported, and the close goes on.
-    if (mayClose)
-        run([this] { FormStorage1.closeQuery(); });
+    // When the close goes ahead, FormStorage1 saves the placement after this.
     event->setAccepted(mayClose);
 }
 

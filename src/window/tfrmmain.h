@@ -55,8 +55,6 @@ public:
     void updateState() override;
 
 protected:
-    // The stored placement is applied when the window is first shown.
-    void showEvent(QShowEvent *event) override;
     // The window system's close request: asks about unaccepted and unsaved
     // changes first, and closes only when the answers allow it.
     void closeEvent(QCloseEvent *event) override;
@@ -96,8 +94,6 @@ private:
     QString m_applicationTitle;
     // Focus coming back from another window is not the user entering a control.
     QWidget *m_enteredControl = nullptr;
-    FormStorage FormStorage1;
-    bool m_placementLoaded = false;
 
     QToolBar *ToolBar1;
     QToolButton *btnNew;
@@ -112,6 +108,9 @@ private:
     SectionListBox *lstSections;
     PaneSplitter *Splitter1;
     NoteEditor *txtMain;
+    // Last, so that the whole window is still there when the store saves at
+    // its destruction and then runs FormDestroy.
+    FormStorage FormStorage1;
 };
 
 } // namespace quillary

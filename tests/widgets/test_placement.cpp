@@ -1,5 +1,5 @@
-// The window placement store: the settings file it writes, byte for byte, and
-// where, how big and in which state a window comes up from a file.
+// The window placement store on a real window: when it reads and writes the
+// settings file, and where, how big and in which state the window comes back.
 #include "../support/diskfaults.h"
 #include "../support/filebytes.h"
 #include "../support/tablerows.h"
@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sys/stat.h>
@@ -38,12 +39,6 @@ std::string screenSuffix()
 {
     const QSize size = QGuiApplication::primaryScreen()->size();
     return "(" + std::to_string(size.width()) + "x" + std::to_string(size.height()) + ")";
-}
-
-std::string otherScreenSuffix()
-{
-    const QSize size = QGuiApplication::primaryScreen()->size();
-    return "(" + std::to_string(size.width() + 1) + "x" + std::to_string(size.height()) + ")";
 }
 
 int screenDpi()
@@ -72,61 +67,49 @@ const QSize kDesignedClientSize(300, 200);
 const QRect kStoredFrame(100, 120, 400, 300);
 const std::string kStoredBounds = "100,120,500,420";
 
-// A window wired to its store the way the main window is: load on the first
-// show, a save when the close goes ahead, another at the start of the
-// destructor; failures are collected where the window's command wrapper
-// would show them.
+// A plain window with a store, which attaches itself as it does to the
+// main window; failures land where the window's command wrapper would show
+// them. Its own close handler goes ahead unless told to refuse; its own show
+// handler notes the state it finds; `ownDestroyHandler` is its own.
 class PlacedWindow : public QWidget
 {
 public:
-    PlacedWindow(const std::string &iniFileName, std::vector<std::string> &errors)
-        : m_errors(errors), m_storage(this)
+    PlacedWindow(const std::string &iniFileName, std::vector<std::string> &errors,
+                 std::function<void()> ownDestroyHandler = {})
+        : m_storage(
+              this, [&errors](const std::function<void()> &step) { run(step, errors); }, std::move(ownDestroyHandler))
     {
         m_storage.setIniFileName(iniFileName);
         move(kDesignedFramePosition);
         resize(kDesignedClientSize);
     }
 
-    ~PlacedWindow() override
-    {
-        run([this] { m_storage.destroyed(); });
-    }
-
     FormStorage &storage() { return m_storage; }
     void dropNativeWindow() { destroy(); }
+    bool refusesClose = false;
+    std::optional<Qt::WindowStates> stateAtFirstShow;
 
 protected:
-    void showEvent(QShowEvent *event) override
+    void showEvent(QShowEvent *) override
     {
-        if (!m_shown) {
-            m_shown = true;
-            run([this] { m_storage.load(); });
-        }
-        QWidget::showEvent(event);
+        if (!stateAtFirstShow)
+            stateAtFirstShow = windowState();
     }
-
-    void closeEvent(QCloseEvent *event) override
-    {
-        run([this] { m_storage.closeQuery(); });
-        event->accept();
-    }
+    void closeEvent(QCloseEvent *event) override { event->setAccepted(!refusesClose); }
 
 private:
-    template<typename Command>
-    void run(Command command)
+    static void run(const std::function<void()> &step, std::vector<std::string> &errors)
     {
         try {
-            command();
+            step();
         } catch (const IniWriteError &error) {
-            m_errors.push_back(error.what());
+            errors.push_back(error.what());
         } catch (const std::exception &error) {
-            m_errors.push_back(std::string("not an IniWriteError: ") + error.what());
+            errors.push_back(std::string("not an IniWriteError: ") + error.what());
         }
     }
 
-    std::vector<std::string> &m_errors;
     FormStorage m_storage;
-    bool m_shown = false;
 };
 
 class Placement : public testing::Test
@@ -255,54 +238,10 @@ INSTANTIATE_TEST_SUITE_P(Table, FirstSave, testing::Values(
     FirstSaveCase{"at_destruction_without_a_close", false, "1"}),
     RowName());
 
-TEST_F(Placement, OtherSectionsCommentsAndLineEndsStayByteForByte)
-{
-    writeBytes(iniPath(),
-               "; written by hand\n"
-               "[Fonts]\n"
-               "Name=Courier New\n"
-               "\n"
-               "[TfrmMain]\n"
-               "; where the window was\n"
-               "ShowCmd=3\n"
-               "NormPos=  " + kStoredBounds + "  \n"
-               "\n"
-               "[Recent]\n"
-               "File1=/tmp/a.qlet\n");
-    auto window = shownWindow();
-    restore(*window);
-    window->move(30, 40);
-    settle();
-    const std::string bounds = boundsText(window->frameGeometry());
-    window->close();
-
-    const std::string suffix = screenSuffix();
-    EXPECT_EQ(readBytes(iniPath()),
-              "; written by hand\n"
-              "[Fonts]\n"
-              "Name=Courier New\n"
-              "\n"
-              "[TfrmMain]\n"
-              "; where the window was\n"
-              "ShowCmd=1\n"
-              "NormPos=" + bounds + "\n"
-              "FormVersion=0\n"
-              "Flags=0\n"
-              "PixelsPerInch=" + std::to_string(screenDpi()) + "\n"
-              // Absent, the stored positions read as zeros and were applied with NormPos.
-              "MinMaxPos" + suffix + "=0,0,0,0\n"
-              "MinMaxPos=0,0,0,0\n"
-              "NormPos" + suffix + "=" + bounds + "\n"
-              "Visible=0\n"
-              "\n"
-              "[Recent]\n"
-              "File1=/tmp/a.qlet\n");
-}
-
 TEST_F(Placement, WithoutALoadNothingIsWritten)
 {
     auto window = newWindow(); // never shown
-    window->storage().closeQuery();
+    EXPECT_TRUE(window->close());
     window->storage().save(true);
     window.reset();
     EXPECT_FALSE(exists(iniPath()));
@@ -310,9 +249,43 @@ TEST_F(Placement, WithoutALoadNothingIsWritten)
     const std::string before = "[TfrmMain]\r\nShowCmd=3\r\n";
     writeBytes(iniPath(), before);
     window = newWindow();
-    window->storage().closeQuery();
+    EXPECT_TRUE(window->close());
     window.reset();
     EXPECT_EQ(readBytes(iniPath()), before);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Placement, ARefusedCloseWritesNothingAndTheNextCloseWritesOnce)
+{
+    auto window = shownWindow();
+    window->refusesClose = true;
+    EXPECT_FALSE(window->close());
+    EXPECT_FALSE(exists(iniPath()));
+
+    window->refusesClose = false;
+    window->move(60, 70);
+    settle();
+    const std::string bounds = boundsText(window->frameGeometry());
+    EXPECT_TRUE(window->close());
+    EXPECT_EQ(key("NormPos"), bounds);
+    EXPECT_EQ(key("Visible"), "0");
+    const std::string afterClose = readBytes(iniPath());
+    window.reset();
+    EXPECT_EQ(readBytes(iniPath()), afterClose);
+    EXPECT_TRUE(errors.empty());
+}
+
+TEST_F(Placement, TheWindowsOwnHandlersRunAfterTheLoadAndAfterTheDestructionsSave)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\nShowCmd=3\r\n");
+    std::string visibleSeenByTheWindow = "<not run>";
+    auto window = std::make_unique<PlacedWindow>(iniPath(), errors, [&] { visibleSeenByTheWindow = key("Visible"); });
+    window->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+    ASSERT_TRUE(window->stateAtFirstShow.has_value());
+    EXPECT_TRUE(*window->stateAtFirstShow & Qt::WindowMaximized);
+    window.reset();
+    EXPECT_EQ(visibleSeenByTheWindow, "1");
     EXPECT_TRUE(errors.empty());
 }
 
@@ -327,14 +300,6 @@ TEST_F(Placement, ACompletedCloseSaveLeavesNothingForTheDestruction)
     window->move(10, 10);
     window.reset();
     EXPECT_EQ(readBytes(iniPath()), afterClose);
-}
-
-TEST_F(Placement, AFormVersionBelowZeroIsReplacedByZero)
-{
-    writeBytes(iniPath(), "[TfrmMain]\r\nFormVersion=-1\r\n");
-    auto window = shownWindow();
-    window->close();
-    EXPECT_EQ(key("FormVersion"), "0");
 }
 
 // Save and load again
@@ -426,19 +391,16 @@ TEST_F(Placement, AStoredMaximizedPositionIsKeptWhileNeverMaximized)
 
 struct LoadCase {
     const char *name;
-    std::string file; // "<sfx>" and "<other>" stand for this and another resolution, "<dpi>" for the screen's
+    std::string file; // "<dpi+1>" stands for a pixels-per-inch other than the screen's
     bool appliesStoredFrame; // else the designed frame stays
     Shown state;
 };
 
 std::string expand(std::string text)
 {
-    const std::pair<std::string, std::string> marks[] = {
-        {"<sfx>", screenSuffix()}, {"<other>", otherScreenSuffix()}, {"<dpi>", std::to_string(screenDpi())},
-        {"<dpi+1>", std::to_string(screenDpi() + 1)}};
-    for (const auto &[mark, value] : marks)
-        for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
-            text.replace(at, mark.size(), value);
+    const std::string mark = "<dpi+1>";
+    for (std::size_t at = text.find(mark); at != std::string::npos; at = text.find(mark))
+        text.replace(at, mark.size(), std::to_string(screenDpi() + 1));
     return text;
 }
 
@@ -455,109 +417,19 @@ TEST_P(Load, AppliesWhatTheRulesAllow)
     EXPECT_TRUE(errors.empty());
 }
 
-const std::string kElsewhere = "20,30,220,230";
-
+// Which file asks for what is tested without a window (test_placementrules);
+// these rows are the ways a window takes what it is given.
 INSTANTIATE_TEST_SUITE_P(Table, Load, testing::Values(
     LoadCase{"no_file", "", false, Shown::Normal},
-    LoadCase{"other_section_only", "[Other]\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", false, Shown::Normal},
-    LoadCase{"plain_key", "[TfrmMain]\r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
-    LoadCase{"names_in_any_case", "[tfrmmain]\r\nnormpos=" + kStoredBounds + "\r\nSHOWCMD=3\r\n", true, Shown::Maximized},
-    LoadCase{"this_resolution_before_the_plain_key",
-             "[TfrmMain]\r\nNormPos=" + kElsewhere + "\r\nNormPos<sfx>=" + kStoredBounds + "\r\n", true, Shown::Normal},
-    LoadCase{"other_resolution_falls_back_to_the_plain_key",
-             "[TfrmMain]\r\nNormPos<other>=" + kElsewhere + "\r\nMinMaxPos<other>=1,2,3,4\r\nNormPos=" + kStoredBounds
-                 + "\r\nMinMaxPos=-1,-1,-1,-1\r\n", true, Shown::Normal},
-    LoadCase{"empty_value_for_this_resolution_falls_back",
-             "[TfrmMain]\r\nNormPos<sfx>=  \r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
-    LoadCase{"only_another_resolution_applies_nothing", "[TfrmMain]\r\nNormPos<other>=" + kStoredBounds + "\r\n",
-             false, Shown::Normal},
-    LoadCase{"same_pixels_per_inch", "[TfrmMain]\r\nPixelsPerInch=<dpi>\r\nNormPos=" + kStoredBounds + "\r\n", true,
-             Shown::Normal},
+    LoadCase{"bounds_and_state", "[TfrmMain]\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", true,
+             Shown::Maximized},
     LoadCase{"other_pixels_per_inch_applies_the_state_only",
              "[TfrmMain]\r\nPixelsPerInch=<dpi+1>\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", false,
              Shown::Maximized},
-    LoadCase{"unreadable_pixels_per_inch_is_the_screens",
-             "[TfrmMain]\r\nPixelsPerInch=ninety-six\r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
     LoadCase{"form_version_below_zero_applies_nothing",
              "[TfrmMain]\r\nFormVersion=-1\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", false, Shown::Normal},
-    LoadCase{"form_version_above_zero_applies",
-             "[TfrmMain]\r\nFormVersion=1\r\nNormPos=" + kStoredBounds + "\r\nShowCmd=3\r\n", true, Shown::Maximized},
-    LoadCase{"unreadable_form_version_is_zero",
-             "[TfrmMain]\r\nFormVersion=x\r\nNormPos=" + kStoredBounds + "\r\n", true, Shown::Normal},
-    LoadCase{"right_not_beyond_left_applies_no_bounds", "[TfrmMain]\r\nNormPos=500,120,500,420\r\nShowCmd=3\r\n",
-             false, Shown::Maximized},
     LoadCase{"min_max_position_alone_keeps_the_current_bounds", "[TfrmMain]\r\nMinMaxPos=1,2,3,4\r\n", false,
              Shown::Normal}),
-    RowName());
-
-struct SpellingCase {
-    const char *name;
-    const char *normPos;
-    // Fields left out or unreadable keep the window's current (designed) value.
-    std::optional<int> left, top, right, bottom;
-};
-
-class NormPosSpelling : public Placement, public testing::WithParamInterface<SpellingCase> {};
-
-TEST_P(NormPosSpelling, ReadsTheSameBounds)
-{
-    const SpellingCase &c = GetParam();
-    const QRect designed = designedFrame();
-    writeBytes(iniPath(), std::string("[TfrmMain]\r\nNormPos=") + c.normPos + "\r\n");
-    auto window = shownWindow();
-    const QRect frame = window->frameGeometry();
-    EXPECT_EQ(frame.left(), c.left.value_or(designed.left()));
-    EXPECT_EQ(frame.top(), c.top.value_or(designed.top()));
-    EXPECT_EQ(frame.left() + frame.width(), c.right.value_or(designed.left() + designed.width()));
-    EXPECT_EQ(frame.top() + frame.height(), c.bottom.value_or(designed.top() + designed.height()));
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, NormPosSpelling, testing::Values(
-    SpellingCase{"commas", "100,120,500,420", 100, 120, 500, 420},
-    SpellingCase{"blanks_instead_of_commas", "100 120 500 420", 100, 120, 500, 420},
-    SpellingCase{"repeated_separators", "100,,120 , ,500,,,420", 100, 120, 500, 420},
-    SpellingCase{"separators_at_both_ends", ", 100,120,500,420 ,,", 100, 120, 500, 420},
-    SpellingCase{"tabs", "100\t120\t500\t420", 100, 120, 500, 420},
-    SpellingCase{"fifth_word_ignored", "100,120,500,420,9", 100, 120, 500, 420},
-    SpellingCase{"missing_bottom", "100,120,500", 100, 120, 500, std::nullopt},
-    SpellingCase{"unreadable_top", "100,x,500,420", 100, std::nullopt, 500, 420}),
-    RowName());
-
-struct ShowCmdCase {
-    const char *name;
-    const char *line; // the ShowCmd line, or nothing
-    Shown state;
-};
-
-class ShowCmd : public Placement, public testing::WithParamInterface<ShowCmdCase> {};
-
-TEST_P(ShowCmd, GivesTheStartingState)
-{
-    writeBytes(iniPath(), std::string("[TfrmMain]\r\nNormPos=") + kStoredBounds + "\r\n" + GetParam().line);
-    auto window = shownWindow();
-    EXPECT_STREQ(stateName(shownState(*window)), stateName(GetParam().state));
-    // Every start comes back to the stored normal bounds.
-    restore(*window);
-    EXPECT_STREQ(stateName(shownState(*window)), stateName(Shown::Normal));
-    EXPECT_EQ(window->frameGeometry(), kStoredFrame);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, ShowCmd, testing::Values(
-    ShowCmdCase{"absent", "", Shown::Normal},
-    ShowCmdCase{"empty", "ShowCmd=\r\n", Shown::Normal},
-    ShowCmdCase{"zero", "ShowCmd=0\r\n", Shown::Normal},
-    ShowCmdCase{"one", "ShowCmd=1\r\n", Shown::Normal},
-    ShowCmdCase{"two", "ShowCmd=2\r\n", Shown::Minimized},
-    ShowCmdCase{"three", "ShowCmd=3\r\n", Shown::Maximized},
-    ShowCmdCase{"four", "ShowCmd=4\r\n", Shown::Normal},
-    ShowCmdCase{"five", "ShowCmd=5\r\n", Shown::Normal},
-    ShowCmdCase{"six", "ShowCmd=6\r\n", Shown::Minimized},
-    ShowCmdCase{"seven", "ShowCmd=7\r\n", Shown::Minimized},
-    ShowCmdCase{"eight", "ShowCmd=8\r\n", Shown::Normal},
-    ShowCmdCase{"nine", "ShowCmd=9\r\n", Shown::Normal},
-    ShowCmdCase{"ten", "ShowCmd=10\r\n", Shown::Normal},
-    ShowCmdCase{"negative", "ShowCmd=-3\r\n", Shown::Normal},
-    ShowCmdCase{"not_a_number", "ShowCmd=max\r\n", Shown::Normal}),
     RowName());
 
 struct LateFrameCase {
