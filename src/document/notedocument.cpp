@@ -22,24 +22,20 @@ void NoteDocument::newDocument()
     m_currentFileName.clear();
     m_sections.clear();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
-    m_view.clearEditor();
-    m_view.clearList();
-    m_view.addListItem(m_sections.back().Name);
+    m_view.sectionsReset(m_sections, 0);
     m_isSaved = true;
     m_isAccepted = true;
-    m_view.selectIndex(0);
     loadSection(0);
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 void NoteDocument::loadSection(int index)
 {
     if (index == -1)
         return;
-    m_view.clearEditor();
-    m_view.appendEditorLines(m_sections.at(size_t(index)).Lines);
+    m_view.editorLoaded(m_sections.at(size_t(index)).Lines);
     m_isAccepted = true;
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 void NoteDocument::acceptSection()
@@ -50,26 +46,26 @@ void NoteDocument::acceptSection()
     m_sections.at(size_t(index)).Lines = m_view.editorLines();
     m_isAccepted = true;
     m_isSaved = false;
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 void NoteDocument::newSection()
 {
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
-    m_view.addListItem(m_sections.back().Name);
     const int last = int(m_sections.size()) - 1;
-    m_view.selectIndex(last);
+    m_view.sectionInserted(last, m_sections.back().Name);
+    m_view.sectionSelected(last);
     m_isSaved = false;
     loadSection(last);
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 void NoteDocument::deleteSection(int index)
 {
     m_sections.erase(m_sections.begin() + index);
-    m_view.removeListItem(index);
+    m_view.sectionRemoved(index);
     m_isSaved = false;
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 void NoteDocument::deleteActiveSection()
@@ -91,30 +87,31 @@ void NoteDocument::renameActiveSection()
     TSection &section = m_sections.at(size_t(index));
     const std::optional<std::string> answer =
         m_prompts.askText(questionCaption, "Enter new name for active section", section.Name);
-    if (answer)
-        section.Name = *answer;
+    if (!answer)
+        return;
+    section.Name = *answer;
     // Deliberately no refresh: the caption keeps the old name until the next one.
-    m_view.setListItem(index, section.Name);
+    m_view.sectionRenamed(index, section.Name);
 }
 
 void NoteDocument::insertDateTime()
 {
-    m_view.appendEditorLines({m_dateTimeStamp()});
-    m_view.updateState();
+    m_view.lineAppended(m_dateTimeStamp());
+    m_view.stateChanged();
 }
 
 void NoteDocument::freeSections()
 {
     m_sections.clear();
-    m_view.clearEditor();
-    m_view.clearList();
+    m_view.editorCleared();
+    m_view.sectionsReset(m_sections, -1);
 }
 
 void NoteDocument::saveDocument(const std::string &path)
 {
     saveNoteFile(path, m_sections);
     m_isSaved = true;
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 bool NoteDocument::saveDocumentAs()
@@ -127,23 +124,29 @@ bool NoteDocument::saveDocumentAs()
     return true;
 }
 
+bool NoteDocument::save()
+{
+    if (m_currentFileName.empty())
+        return saveDocumentAs();
+    saveDocument(m_currentFileName);
+    return true;
+}
+
 void NoteDocument::openDocument(const std::string &path)
 {
     // Read and parse everything first, so that a failure leaves the open
     // note exactly as it was.
-    SectionList sections = readNoteFile(path);
-    m_view.clearEditor();
-    m_view.clearList();
-    m_sections = std::move(sections);
-    for (const TSection &section : m_sections)
-        m_view.addListItem(section.Name);
+    m_sections = readNoteFile(path);
     m_currentFileName = path;
-    if (!m_sections.empty()) {
-        m_view.selectIndex(0);
+    if (m_sections.empty()) {
+        m_view.editorCleared();
+        m_view.sectionsReset(m_sections, -1);
+    } else {
+        m_view.sectionsReset(m_sections, 0);
         loadSection(0);
     }
     m_isSaved = true;
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 void NoteDocument::openDocumentWithDialog()
@@ -175,12 +178,8 @@ bool NoteDocument::confirmClose()
     case Answer::No:
         return true;
     case Answer::Yes:
-        if (!m_currentFileName.empty()) {
-            saveDocument(m_currentFileName);
-            return true;
-        }
         // Closing after a cancelled save dialog would lose the note the user asked to keep.
-        return saveDocumentAs();
+        return save();
     }
     return false;
 }
@@ -188,7 +187,7 @@ bool NoteDocument::confirmClose()
 void NoteDocument::editorChanged()
 {
     m_isAccepted = false;
-    m_view.updateState();
+    m_view.stateChanged();
 }
 
 } // namespace quillary

@@ -12,7 +12,7 @@ class Prompts;
 
 // The one open note: its sections, the file it is bound to, and whether it
 // is saved and whether the editor's text is accepted. Every change of the
-// note goes through the operations below, which keep the view in step.
+// note goes through the operations below, which tell the view what happened.
 class NoteDocument
 {
 public:
@@ -38,6 +38,9 @@ public:
     void saveDocument(const std::string &path);
     // True when the note was written, false when the dialog was cancelled.
     bool saveDocumentAs();
+    // Writes the note to its own file, or through the save dialog when it has
+    // none. True when the note was written, false when the dialog was cancelled.
+    bool save();
     void openDocument(const std::string &path);
     void openDocumentWithDialog();
 

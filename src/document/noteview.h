@@ -1,33 +1,53 @@
 #pragma once
 
+#include "document/section.h"
+
 #include <string>
 #include <vector>
 
 namespace quillary {
 
-// What the note needs of the window that shows it: an editor holding one
-// section's text and a list holding every section's name, item i for section i.
+// Whoever shows the note: a list with one item per section, item i for
+// section i, whose selection is the active section, and an editor holding
+// the text of the section loaded last. The note says what happened to it;
+// the view decides how to show that. None of the notifications raises an
+// event back into the note, except where it says so.
 class NoteView
 {
 public:
     virtual ~NoteView() = default;
 
-    // Emptying is not an edit: it raises no change event.
-    virtual void clearEditor() = 0;
-    // Appends lines at the end of the editor; raises the change event.
-    virtual void appendEditorLines(const std::vector<std::string> &lines) = 0;
+    // The active section: the selected list item, -1 when none is selected.
+    // Only the user moves it, except where a notification below says so.
+    virtual int selectedIndex() const = 0;
+    // The editor's text as it displays it, one entry per displayed line.
     virtual std::vector<std::string> editorLines() const = 0;
 
-    virtual void addListItem(const std::string &name) = 0;
-    virtual void setListItem(int index, const std::string &name) = 0;
-    virtual void removeListItem(int index) = 0;
-    virtual void clearList() = 0;
-    // -1 when nothing is selected. Selecting from here raises no event.
-    virtual int selectedIndex() const = 0;
-    virtual void selectIndex(int index) = 0;
+    // The whole list was replaced by `sections`; `selected` is the active
+    // section afterwards, -1 for none.
+    virtual void sectionsReset(const SectionList &sections, int selected) = 0;
+    // A section was added at `index`; the same section stays active.
+    virtual void sectionInserted(int index, const std::string &name) = 0;
+    // The note made section `index` the active one.
+    virtual void sectionSelected(int index) = 0;
+    // Section `index` has a new name; the same section stays active.
+    virtual void sectionRenamed(int index, const std::string &name) = 0;
+    // Section `index` is gone and no section is active afterwards: the note
+    // removes only the active section, and a neighbour is not what the user chose.
+    virtual void sectionRemoved(int index) = 0;
 
-    // Brings caption, title and toolbar in line with the note.
-    virtual void updateState() = 0;
+    // The editor now shows exactly `lines`. Showing at least one line counts
+    // as an edit: the view reports it once through NoteDocument::editorChanged.
+    virtual void editorLoaded(const std::vector<std::string> &lines) = 0;
+    // `line` was added as the editor's new last line; reported as an edit
+    // through NoteDocument::editorChanged.
+    virtual void lineAppended(const std::string &line) = 0;
+    // The editor is empty; that is not an edit.
+    virtual void editorCleared() = 0;
+
+    // The file name, the flags or the active section may have changed. While
+    // no section is active the view empties its editor, without an edit.
+    virtual void stateChanged() = 0;
 };
 
 } // namespace quillary

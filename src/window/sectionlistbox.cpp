@@ -38,6 +38,11 @@ void SectionListBox::addName(const std::string &name)
     addItem(decodeBytes(name));
 }
 
+void SectionListBox::insertName(int index, const std::string &name)
+{
+    insertItem(index, decodeBytes(name));
+}
+
 std::string SectionListBox::name(int index) const
 {
     return encodeText(item(index)->text());

@@ -17,6 +17,8 @@ public:
     explicit SectionListBox(QWidget *parent = nullptr);
 
     void addName(const std::string &name);
+    // The selected item stays selected, wherever the new one goes.
+    void insertName(int index, const std::string &name);
     std::string name(int index) const;
     void setName(int index, const std::string &name);
     void removeName(int index);

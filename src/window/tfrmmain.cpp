@@ -1,10 +1,11 @@
 #include "window/tfrmmain.h"
 
+#include "document/caption.h"
+#include "document/commandstate.h"
 #include "document/datetimestamp.h"
 #include "fileio/ioerror.h"
 #include "window/artwork.h"
 #include "window/bytetext.h"
-#include "document/caption.h"
 #include "window/dialogprompts.h"
 #include "window/noteeditor.h"
 #include "window/panesplitter.h"
@@ -154,14 +155,9 @@ void TfrmMain::FormDestroy()
     m_document.freeSections();
 }
 
-void TfrmMain::clearEditor()
+int TfrmMain::selectedIndex() const
 {
-    txtMain->clearText();
-}
-
-void TfrmMain::appendEditorLines(const std::vector<std::string> &lines)
-{
-    txtMain->appendLines(lines);
+    return lstSections->selectedIndex();
 }
 
 std::vector<std::string> TfrmMain::editorLines() const
@@ -169,42 +165,64 @@ std::vector<std::string> TfrmMain::editorLines() const
     return txtMain->lines();
 }
 
-void TfrmMain::addListItem(const std::string &name)
+void TfrmMain::sectionsReset(const SectionList &sections, int selected)
 {
-    lstSections->addName(name);
+    lstSections->clearNames();
+    for (const TSection &section : sections)
+        lstSections->addName(section.Name);
+    if (selected != -1)
+        lstSections->selectIndex(selected);
 }
 
-void TfrmMain::setListItem(int index, const std::string &name)
+void TfrmMain::sectionInserted(int index, const std::string &name)
+{
+    lstSections->insertName(index, name);
+}
+
+void TfrmMain::sectionSelected(int index)
+{
+    lstSections->selectIndex(index);
+}
+
+void TfrmMain::sectionRenamed(int index, const std::string &name)
 {
     lstSections->setName(index, name);
 }
 
-void TfrmMain::removeListItem(int index)
+void TfrmMain::sectionRemoved(int index)
 {
     lstSections->removeName(index);
 }
 
-void TfrmMain::clearList()
+void TfrmMain::editorLoaded(const std::vector<std::string> &lines)
 {
-    lstSections->clearNames();
+    txtMain->clearText();
+    txtMain->appendLines(lines);
 }
 
-int TfrmMain::selectedIndex() const
+void TfrmMain::lineAppended(const std::string &line)
 {
-    return lstSections->selectedIndex();
+    txtMain->appendLines({line});
 }
 
-void TfrmMain::selectIndex(int index)
+void TfrmMain::editorCleared()
 {
-    lstSections->selectIndex(index);
+    txtMain->clearText();
+}
+
+void TfrmMain::stateChanged()
+{
+    updateState();
 }
 
 void TfrmMain::updateState()
 {
     const int selected = lstSections->selectedIndex();
-    btnSave->setEnabled(!m_document.currentFileName().empty());
-    for (QToolButton *button : {btnSaveSection, btnRename, btnDateTime})
-        button->setEnabled(selected != -1);
+    const CommandState commands = commandState(!m_document.currentFileName().empty(), selected);
+    btnSave->setEnabled(commands.save);
+    btnSaveSection->setEnabled(commands.accept);
+    btnRename->setEnabled(commands.rename);
+    btnDateTime->setEnabled(commands.dateTime);
     std::optional<std::string> selectedName;
     if (selected != -1)
         selectedName = lstSections->name(selected);
@@ -252,10 +270,7 @@ void TfrmMain::handleFunctionKey(int key)
 {
     switch (key) {
     case Qt::Key_F2:
-        if (m_document.currentFileName().empty())
-            m_document.saveDocumentAs();
-        else
-            m_document.saveDocument(m_document.currentFileName());
+        m_document.save();
         break;
     case Qt::Key_F3:
         m_document.openDocumentWithDialog();

@@ -43,16 +43,17 @@ public:
     // Equal to the caption after the first refresh; the error box's caption.
     QString applicationTitle() const { return m_applicationTitle; }
 
-    void clearEditor() override;
-    void appendEditorLines(const std::vector<std::string> &lines) override;
-    std::vector<std::string> editorLines() const override;
-    void addListItem(const std::string &name) override;
-    void setListItem(int index, const std::string &name) override;
-    void removeListItem(int index) override;
-    void clearList() override;
     int selectedIndex() const override;
-    void selectIndex(int index) override;
-    void updateState() override;
+    std::vector<std::string> editorLines() const override;
+    void sectionsReset(const SectionList &sections, int selected) override;
+    void sectionInserted(int index, const std::string &name) override;
+    void sectionSelected(int index) override;
+    void sectionRenamed(int index, const std::string &name) override;
+    void sectionRemoved(int index) override;
+    void editorLoaded(const std::vector<std::string> &lines) override;
+    void lineAppended(const std::string &line) override;
+    void editorCleared() override;
+    void stateChanged() override;
 
 protected:
     // The window system's close request: asks about unaccepted and unsaved
@@ -63,6 +64,8 @@ private:
     void buildToolBar();
     QToolButton *addButton(const char *name, const char *picture, const char *hint, void (TfrmMain::*handler)());
     void addSeparator(const char *name);
+    // Caption, application title and toolbar, in line with the note.
+    void updateState();
     void setTitle(const QString &caption);
     // Runs a command; a failure ends it and is shown in the error box.
     template<typename Command>

@@ -237,6 +237,17 @@ TEST_F(ListTest, AddingAndRenamingKeepTheSelection)
     EXPECT_EQ(list.name(2), "C");
 }
 
+TEST_F(ListTest, InsertingKeepsTheSelectedItemSelected)
+{
+    list.selectIndex(1);
+    list.insertName(0, "first");
+    list.insertName(4, "last");
+    EXPECT_EQ(list.selectedIndex(), 2);
+    EXPECT_EQ(list.name(2), "b");
+    EXPECT_EQ(list.name(0), "first");
+    EXPECT_EQ(list.name(4), "last");
+}
+
 TEST_F(ListTest, ClicksSelectButNeverDeselect)
 {
     list.selectIndex(0);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scriptedprompts.h"
+#include "../support/scriptedprompts.h"
 #include "window/noteeditor.h"
 #include "window/sectionlistbox.h"
 #include "window/tfrmmain.h"

@@ -1,0 +1,11 @@
+#include "document/commandstate.h"
+
+namespace quillary {
+
+CommandState commandState(bool hasFileName, int selectedIndex)
+{
+    const bool sectionActive = selectedIndex != -1;
+    return {hasFileName, sectionActive, sectionActive, sectionActive};
+}
+
+} // namespace quillary

@@ -1,0 +1,112 @@
+#pragma once
+
+#include "document/notedocument.h"
+#include "document/noteview.h"
+
+#include <string>
+#include <vector>
+
+namespace quillary {
+
+// A view without widgets: it keeps the list's names, its selection and the
+// editor's lines as the notifications leave them, by the rules the NoteView
+// contract states, and records what it was told, in order.
+class RecordingView : public NoteView
+{
+public:
+    using Lines = std::vector<std::string>;
+
+    // The note whose editorChanged this view's editor reports edits to.
+    void attach(NoteDocument &document) { m_document = &document; }
+
+    // The user's single click on an item: selects without loading.
+    void click(int index) { m_selected = index; }
+    // The user types: the editor shows `lines`, which is an edit.
+    void type(const Lines &lines)
+    {
+        m_editor = lines;
+        m_document->editorChanged();
+    }
+    // Sets what the editor displays, as wrapping may show a text, without an edit.
+    void display(const Lines &lines) { m_editor = lines; }
+
+    const Lines &names() const { return m_names; }
+    const Lines &editor() const { return m_editor; }
+    const std::vector<std::string> &told() const { return m_told; }
+    void forget() { m_told.clear(); }
+
+    int selectedIndex() const override { return m_selected; }
+    Lines editorLines() const override { return m_editor; }
+
+    void sectionsReset(const SectionList &sections, int selected) override
+    {
+        record("reset " + std::to_string(selected));
+        m_names.clear();
+        for (const TSection &section : sections)
+            m_names.push_back(section.Name);
+        m_selected = selected;
+    }
+    void sectionInserted(int index, const std::string &name) override
+    {
+        record("insert " + std::to_string(index));
+        m_names.insert(m_names.begin() + index, name);
+        if (m_selected >= index)
+            ++m_selected;
+    }
+    void sectionSelected(int index) override
+    {
+        record("select " + std::to_string(index));
+        m_selected = index;
+    }
+    void sectionRenamed(int index, const std::string &name) override
+    {
+        record("rename " + std::to_string(index));
+        m_names.at(size_t(index)) = name;
+    }
+    void sectionRemoved(int index) override
+    {
+        record("remove " + std::to_string(index));
+        m_names.erase(m_names.begin() + index);
+        m_selected = -1;
+    }
+    void editorLoaded(const Lines &lines) override
+    {
+        record("load " + std::to_string(lines.size()));
+        m_editor = lines;
+        if (!lines.empty())
+            reportEdit();
+    }
+    void lineAppended(const std::string &line) override
+    {
+        record("append");
+        m_editor.push_back(line);
+        reportEdit();
+    }
+    void editorCleared() override
+    {
+        record("clear");
+        m_editor.clear();
+    }
+    void stateChanged() override
+    {
+        record("refresh");
+        if (m_selected == -1)
+            m_editor.clear();
+    }
+
+private:
+    void record(const std::string &what) { m_told.push_back(what); }
+    void reportEdit()
+    {
+        record("edit");
+        m_document->editorChanged();
+    }
+
+    NoteDocument *m_document = nullptr;
+    Lines m_names;
+    int m_selected = -1;
+    Lines m_editor;
+    std::vector<std::string> m_told;
+};
+
+} // namespace quillary

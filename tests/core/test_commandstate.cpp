@@ -1,0 +1,47 @@
+// Which toolbar commands are enabled, from the note's file name and the
+// active section.
+#include "../support/tablerows.h"
+#include "document/commandstate.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+namespace quillary {
+
+void PrintTo(const CommandState &state, std::ostream *out)
+{
+    *out << "save " << state.save << " accept " << state.accept << " rename " << state.rename << " dateTime "
+         << state.dateTime;
+}
+
+namespace {
+
+struct StateCase {
+    const char *name;
+    bool hasFileName;
+    int selectedIndex;
+    CommandState expected;
+};
+
+const StateCase stateCases[] = {
+    {"unnamed_note_without_a_section_allows_neither", false, -1, {false, false, false, false}},
+    {"unnamed_note_with_the_first_section_active", false, 0, {false, true, true, true}},
+    {"named_note_without_a_section_can_only_be_saved", true, -1, {true, false, false, false}},
+    {"named_note_with_a_later_section_active_allows_all", true, 3, {true, true, true, true}},
+};
+
+class CommandStates : public testing::TestWithParam<StateCase>
+{
+};
+
+TEST_P(CommandStates, FollowFileNameAndActiveSection)
+{
+    const StateCase &row = GetParam();
+    EXPECT_EQ(commandState(row.hasFileName, row.selectedIndex), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CommandStates, testing::ValuesIn(stateCases), RowName());
+
+} // namespace
+} // namespace quillary

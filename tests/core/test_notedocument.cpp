@@ -1,0 +1,550 @@
+// The note's operations without a window: what each does to the sections,
+// the flags and the file name, which questions it asks, what it tells the
+// view, and which files it writes.
+#include "../support/filebytes.h"
+#include "../support/scriptedprompts.h"
+#include "../support/tablerows.h"
+#include "document/notedocument.h"
+#include "document/notefileio.h"
+#include "recordingview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quillary {
+
+void PrintTo(const TSection &section, std::ostream *out)
+{
+    *out << '"' << section.Name << "\" {";
+    for (const std::string &line : section.Lines)
+        *out << " \"" << line << '"';
+    *out << " }";
+}
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+TSection section(const std::string &name, const Lines &lines = {})
+{
+    return TSection{name, lines};
+}
+
+const char originalNote[] = "A\r\na1\r\na2\r\n% ====\r\nB\r\n% ====\r\n";
+const char acceptQuestion[] = "Changes was not accepted. Do you want to accept changes?";
+const char deleteQuestion[] = "Are you sure you want to delete active section?";
+const char renamePrompt[] = "Enter new name for active section";
+
+// The note, a view that listens to it, scripted answers and a folder of its
+// own. New sections are named "s0", "s1" and so on.
+struct Scene {
+    Scene() { view.attach(document); }
+
+    std::string path(const std::string &name) const { return dir + "/" + name; }
+
+    // The questions asked, each as its kind and text, the folder written as
+    // "DIR" and the text prompt's initial field in brackets.
+    Lines asked() const
+    {
+        Lines out;
+        size_t prompt = 0;
+        for (const ScriptedPrompts::Question &q : prompts.asked) {
+            std::string text = q.text;
+            if (text.compare(0, dir.size(), dir) == 0)
+                text = "DIR" + text.substr(dir.size());
+            std::string entry = text.empty() ? q.kind : q.kind + " " + text;
+            if (q.kind == "text")
+                entry += " [" + prompts.textPromptInitials.at(prompt++) + "]";
+            out.push_back(entry);
+        }
+        return out;
+    }
+
+    RecordingView view;
+    ScriptedPrompts prompts;
+    int stamps = 0;
+    NoteDocument document{view, prompts, [this] { return "s" + std::to_string(stamps++); }};
+    std::string dir;
+};
+
+// Where a test starts from; each comment gives sections, selection, editor and flags.
+enum class Start {
+    NewNote,       // [s0] selected, editor empty, saved, accepted
+    Edited,        // NewNote with "draft" typed: not accepted
+    TwoSections,   // [s0: one, s1: two], s0 clicked while s1 is loaded: unsaved, no file
+    Empty,         // the only section deleted: nothing selected, unsaved
+    EmptyTyped,    // Empty with a key typed: not accepted either
+    Opened,        // note.qlet [A: a1 a2, B] opened: A selected and loaded, saved
+    OpenedChanged, // Opened with A's text changed to "a1 changed" and accepted: unsaved
+    OpenedTyped,   // Opened with "typed" typed: not accepted
+    OpenedEmpty,   // an empty file opened into a fresh note: no sections, saved, never accepted
+};
+
+void start(Scene &s, Start from)
+{
+    switch (from) {
+    case Start::NewNote:
+    case Start::Edited:
+    case Start::Empty:
+    case Start::EmptyTyped:
+        s.document.newDocument();
+        if (from == Start::Edited)
+            s.view.type({"draft"});
+        if (from == Start::Empty || from == Start::EmptyTyped) {
+            s.prompts.yesNoAnswers = {true};
+            s.document.deleteActiveSection();
+        }
+        if (from == Start::EmptyTyped)
+            s.view.type({"x"});
+        break;
+    case Start::TwoSections:
+        s.document.newDocument();
+        s.view.type({"one"});
+        s.document.acceptSection();
+        s.document.newSection();
+        s.view.type({"two"});
+        s.document.acceptSection();
+        s.view.click(0);
+        break;
+    case Start::Opened:
+    case Start::OpenedChanged:
+    case Start::OpenedTyped:
+        writeBytes(s.path("note.qlet"), originalNote);
+        s.document.openDocument(s.path("note.qlet"));
+        if (from == Start::OpenedChanged) {
+            s.view.type({"a1", "changed"});
+            s.document.acceptSection();
+        }
+        if (from == Start::OpenedTyped)
+            s.view.type({"typed"});
+        break;
+    case Start::OpenedEmpty:
+        writeBytes(s.path("empty.qlet"), "");
+        s.document.openDocument(s.path("empty.qlet"));
+        break;
+    }
+    s.view.forget();
+    s.prompts.asked.clear();
+    s.prompts.textPromptInitials.clear();
+}
+
+// The note as a user sees it after an operation.
+struct Note {
+    SectionList sections;
+    int selected;
+    Lines editor;
+    bool saved;
+    bool accepted;
+    std::string fileName; // inside the test's folder; empty for none
+};
+
+// What a note file in the test's folder holds afterwards.
+enum class Holds { Nothing, Original, TheNote };
+
+struct Files {
+    Holds note = Holds::Original; // note.qlet, which the Opened starts read
+    Holds copy = Holds::Nothing;  // copy.qlet, a second file
+};
+
+class NoteDocumentTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "test_notedocument.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        s.dir = pattern;
+    }
+    void TearDown() override { std::filesystem::remove_all(s.dir); }
+
+    void expectNote(const Note &expected) const
+    {
+        EXPECT_EQ(s.document.sections(), expected.sections);
+        Lines names;
+        for (const TSection &each : s.document.sections())
+            names.push_back(each.Name);
+        EXPECT_EQ(s.view.names(), names) << "the list no longer shows the sections";
+        EXPECT_EQ(s.view.selectedIndex(), expected.selected);
+        EXPECT_EQ(s.view.editor(), expected.editor);
+        EXPECT_EQ(s.document.isSaved(), expected.saved);
+        EXPECT_EQ(s.document.isAccepted(), expected.accepted);
+        EXPECT_EQ(s.document.currentFileName(), expected.fileName.empty() ? "" : s.path(expected.fileName));
+    }
+
+    void expectQuestions(const Lines &expected) const
+    {
+        EXPECT_EQ(s.asked(), expected);
+        for (const ScriptedPrompts::Question &q : s.prompts.asked) {
+            if (q.kind == "yesno" || q.kind == "yesnocancel" || q.kind == "text") {
+                EXPECT_EQ(q.caption, "Quillex") << q.text;
+            }
+        }
+    }
+
+    void expectFiles(const Files &expected) const
+    {
+        expectFile("note.qlet", expected.note);
+        expectFile("copy.qlet", expected.copy);
+    }
+
+    Scene s;
+
+private:
+    void expectFile(const std::string &name, Holds holds) const
+    {
+        const bool exists = std::filesystem::exists(s.path(name));
+        switch (holds) {
+        case Holds::Nothing:
+            EXPECT_FALSE(exists) << name;
+            break;
+        case Holds::Original:
+            if (exists) { // a start that opened nothing has no note.qlet to keep
+                EXPECT_EQ(readBytes(s.path(name)), originalNote) << name;
+            }
+            break;
+        case Holds::TheNote:
+            ASSERT_TRUE(exists) << name;
+            EXPECT_EQ(readNoteFile(s.path(name)), s.document.sections()) << name;
+            break;
+        }
+    }
+};
+
+// Operations that write no file.
+
+struct OperationCase {
+    const char *name;
+    Start start;
+    void (*act)(Scene &);
+    Note expected;
+    Lines told;
+    Lines asked = {};
+    bool fails = false;
+};
+
+const Note twoSections{{section("s0", {"one"}), section("s1", {"two"})}, 0, {"two"}, false, true, ""};
+const SectionList opened{section("A", {"a1", "a2"}), section("B")};
+
+const OperationCase operationCases[] = {
+    {"new_document_drops_the_file_and_unaccepted_text", Start::OpenedTyped,
+     [](Scene &s) { s.document.newDocument(); },
+     {{section("s0")}, 0, {}, true, true, ""}, {"reset 0", "load 0", "refresh", "refresh"}},
+    {"new_document_after_the_last_section_was_deleted", Start::Empty,
+     [](Scene &s) { s.document.newDocument(); },
+     {{section("s1")}, 0, {}, true, true, ""}, {"reset 0", "load 0", "refresh", "refresh"}},
+
+    {"load_shows_the_section_and_drops_unaccepted_text", Start::OpenedTyped,
+     [](Scene &s) { s.document.loadSection(0); },
+     {opened, 0, {"a1", "a2"}, true, true, "note.qlet"}, {"load 2", "edit", "refresh", "refresh"}},
+    {"load_leaves_the_selection_where_it_is", Start::OpenedTyped,
+     [](Scene &s) { s.document.loadSection(1); },
+     {opened, 0, {}, true, true, "note.qlet"}, {"load 0", "refresh"}},
+    {"load_of_none_does_nothing", Start::OpenedTyped,
+     [](Scene &s) { s.document.loadSection(-1); },
+     {opened, 0, {"typed"}, true, false, "note.qlet"}, {}},
+
+    {"accept_stores_the_editor_in_the_selected_section", Start::Edited,
+     [](Scene &s) { s.document.acceptSection(); },
+     {{section("s0", {"draft"})}, 0, {"draft"}, false, true, ""}, {"refresh"}},
+    {"accept_goes_to_the_selected_section_not_the_loaded_one", Start::TwoSections,
+     [](Scene &s) { s.document.acceptSection(); },
+     {{section("s0", {"two"}), section("s1", {"two"})}, 0, {"two"}, false, true, ""}, {"refresh"}},
+    {"accept_of_unchanged_text_still_marks_unsaved", Start::Opened,
+     [](Scene &s) { s.document.acceptSection(); },
+     {opened, 0, {"a1", "a2"}, false, true, "note.qlet"}, {"refresh"}},
+    {"accept_takes_the_lines_as_the_view_displays_them", Start::Opened,
+     [](Scene &s) {
+         s.view.display({"a line too long for ", "the editor", ""});
+         s.document.acceptSection();
+     },
+     {{section("A", {"a line too long for ", "the editor", ""}), section("B")}, 0,
+      {"a line too long for ", "the editor", ""}, false, true, "note.qlet"},
+     {"refresh"}},
+    {"accept_without_selection_does_nothing", Start::EmptyTyped,
+     [](Scene &s) { s.document.acceptSection(); },
+     {{}, -1, {}, false, false, ""}, {}},
+
+    {"new_section_is_appended_selected_and_drops_unaccepted_text", Start::Edited,
+     [](Scene &s) { s.document.newSection(); },
+     {{section("s0"), section("s1")}, 1, {}, false, true, ""},
+     {"insert 1", "select 1", "load 0", "refresh", "refresh"}},
+    {"new_section_in_a_note_without_sections", Start::Empty,
+     [](Scene &s) { s.document.newSection(); },
+     {{section("s1")}, 0, {}, false, true, ""}, {"insert 0", "select 0", "load 0", "refresh", "refresh"}},
+
+    {"delete_yes_removes_the_selected_section_and_selects_none", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     {{section("s1", {"two"})}, -1, {}, false, true, ""}, {"remove 0", "refresh"},
+     {std::string("yesno ") + deleteQuestion}},
+    {"delete_no_keeps_everything", Start::Opened,
+     [](Scene &s) {
+         s.prompts.yesNoAnswers = {false};
+         s.document.deleteActiveSection();
+     },
+     {opened, 0, {"a1", "a2"}, true, true, "note.qlet"}, {}, {std::string("yesno ") + deleteQuestion}},
+    {"delete_without_selection_asks_nothing", Start::Empty,
+     [](Scene &s) { s.document.deleteActiveSection(); },
+     {{}, -1, {}, false, true, ""}, {}},
+
+    {"rename_names_section_and_item_without_refresh", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.textAnswers = {"renamed"};
+         s.document.renameActiveSection();
+     },
+     {{section("renamed", {"one"}), section("s1", {"two"})}, 0, {"two"}, false, true, ""}, {"rename 0"},
+     {std::string("text ") + renamePrompt + " [s0]"}},
+    {"rename_to_empty_text_keeps_the_saved_mark", Start::Opened,
+     [](Scene &s) {
+         s.prompts.textAnswers = {""};
+         s.document.renameActiveSection();
+     },
+     {{section("", {"a1", "a2"}), section("B")}, 0, {"a1", "a2"}, true, true, "note.qlet"}, {"rename 0"},
+     {std::string("text ") + renamePrompt + " [A]"}},
+    {"rename_cancelled_keeps_the_name", Start::Opened,
+     [](Scene &s) {
+         s.prompts.textAnswers = {std::nullopt};
+         s.document.renameActiveSection();
+     },
+     {opened, 0, {"a1", "a2"}, true, true, "note.qlet"}, {}, {std::string("text ") + renamePrompt + " [A]"}},
+    {"rename_without_selection_asks_nothing", Start::Empty,
+     [](Scene &s) { s.document.renameActiveSection(); },
+     {{}, -1, {}, false, true, ""}, {}},
+
+    {"date_time_appends_a_stamp_line_as_an_edit", Start::Opened,
+     [](Scene &s) { s.document.insertDateTime(); },
+     {opened, 0, {"a1", "a2", "s0"}, true, false, "note.qlet"}, {"append", "edit", "refresh", "refresh"}},
+    {"date_time_without_selection_vanishes_but_marks_unaccepted", Start::Empty,
+     [](Scene &s) { s.document.insertDateTime(); },
+     {{}, -1, {}, false, false, ""}, {"append", "edit", "refresh", "refresh"}},
+
+    {"editor_change_marks_unaccepted", Start::Opened,
+     [](Scene &s) { s.document.editorChanged(); },
+     {opened, 0, {"a1", "a2"}, true, false, "note.qlet"}, {"refresh"}},
+
+    {"free_sections_empties_list_and_editor_without_refresh", Start::TwoSections,
+     [](Scene &s) { s.document.freeSections(); },
+     {{}, -1, {}, false, true, ""}, {"clear", "reset -1"}},
+
+    {"open_replaces_the_note_and_loads_the_first_section", Start::TwoSections,
+     [](Scene &s) {
+         writeBytes(s.path("note.qlet"), originalNote);
+         s.document.openDocument(s.path("note.qlet"));
+     },
+     {opened, 0, {"a1", "a2"}, true, true, "note.qlet"},
+     {"reset 0", "load 2", "edit", "refresh", "refresh", "refresh"}},
+    {"open_of_an_empty_file_leaves_no_sections_and_the_accepted_mark", Start::Edited,
+     [](Scene &s) {
+         writeBytes(s.path("empty.qlet"), "");
+         s.document.openDocument(s.path("empty.qlet"));
+     },
+     {{}, -1, {}, true, false, "empty.qlet"}, {"clear", "reset -1", "refresh"}},
+    {"open_of_a_missing_file_leaves_everything_as_it_was", Start::TwoSections,
+     [](Scene &s) { s.document.openDocument(s.path("missing.qlet")); },
+     twoSections, {}, {}, true},
+    {"open_with_dialog_opens_the_chosen_file", Start::Edited,
+     [](Scene &s) {
+         writeBytes(s.path("note.qlet"), originalNote);
+         s.prompts.openAnswers = {s.path("note.qlet")};
+         s.document.openDocumentWithDialog();
+     },
+     {opened, 0, {"a1", "a2"}, true, true, "note.qlet"},
+     {"reset 0", "load 2", "edit", "refresh", "refresh", "refresh"}, {"open"}},
+    {"open_with_dialog_cancelled_does_nothing", Start::Edited,
+     [](Scene &s) {
+         s.prompts.openAnswers = {std::nullopt};
+         s.document.openDocumentWithDialog();
+     },
+     {{section("s0")}, 0, {"draft"}, true, false, ""}, {}, {"open"}},
+};
+
+class Operations : public NoteDocumentTest, public testing::WithParamInterface<OperationCase>
+{
+};
+
+TEST_P(Operations, ChangeNoteAndViewAsTheirTableSays)
+{
+    const OperationCase &row = GetParam();
+    start(s, row.start);
+    bool failed = false;
+    try {
+        row.act(s);
+    } catch (const std::exception &) {
+        failed = true;
+    }
+    EXPECT_EQ(failed, row.fails);
+    expectNote(row.expected);
+    EXPECT_EQ(s.view.told(), row.told);
+    expectQuestions(row.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Operations, testing::ValuesIn(operationCases), RowName());
+
+// The save commands: the note's own file, a chosen one, or none.
+
+struct SaveCase {
+    const char *name;
+    Start start;
+    bool (*act)(Scene &);
+    bool result;
+    Note expected;
+    Files files;
+    Lines told;
+    Lines asked = {};
+};
+
+const SectionList changed{section("A", {"a1", "changed"}), section("B")};
+
+const SaveCase saveCases[] = {
+    {"save_writes_a_named_note_to_its_own_file", Start::OpenedChanged,
+     [](Scene &s) { return s.document.save(); }, true,
+     {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::TheNote, Holds::Nothing}, {"refresh"}},
+    {"save_of_an_unnamed_note_asks_for_a_file_and_stays_unnamed", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {s.path("copy.qlet")};
+         return s.document.save();
+     },
+     true, {twoSections.sections, 0, {"two"}, true, true, ""}, {Holds::Nothing, Holds::TheNote}, {"refresh"},
+     {"save"}},
+    {"save_of_an_unnamed_note_cancelled_writes_nothing", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {std::nullopt};
+         return s.document.save();
+     },
+     false, twoSections, {Holds::Nothing, Holds::Nothing}, {}, {"save"}},
+    {"save_document_writes_the_given_file_and_keeps_the_name", Start::OpenedChanged,
+     [](Scene &s) {
+         s.document.saveDocument(s.path("copy.qlet"));
+         return true;
+     },
+     true, {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::Original, Holds::TheNote},
+     {"refresh"}},
+    {"save_as_writes_a_copy_and_keeps_the_name", Start::OpenedChanged,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {s.path("copy.qlet")};
+         return s.document.saveDocumentAs();
+     },
+     true, {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::Original, Holds::TheNote},
+     {"refresh"}, {"save"}},
+    {"save_as_cancelled_writes_nothing", Start::OpenedChanged,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {std::nullopt};
+         return s.document.saveDocumentAs();
+     },
+     false, {changed, 0, {"a1", "changed"}, false, true, "note.qlet"}, {Holds::Original, Holds::Nothing}, {},
+     {"save"}},
+};
+
+class Saving : public NoteDocumentTest, public testing::WithParamInterface<SaveCase>
+{
+};
+
+TEST_P(Saving, WritesWhereItsTableSays)
+{
+    const SaveCase &row = GetParam();
+    start(s, row.start);
+    EXPECT_EQ(row.act(s), row.result);
+    expectNote(row.expected);
+    expectFiles(row.files);
+    EXPECT_EQ(s.view.told(), row.told);
+    expectQuestions(row.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Saving, testing::ValuesIn(saveCases), RowName());
+
+// Closing: every path through the two questions.
+
+struct CloseCase {
+    const char *name;
+    Start start;
+    std::vector<Answer> answers;
+    bool mayClose;
+    Note expected;
+    Files files = {};
+    Lines asked = {};
+    // The save dialog's answer, a file in the test's folder; cancelled when empty.
+    std::string saveAs = {};
+};
+
+const std::string saveQuestionNoname = "yesnocancel Noname.qlet was changed. Do you want to save changes?";
+const std::string saveQuestionNote = "yesnocancel DIR/note.qlet was changed. Do you want to save changes?";
+const std::string acceptQuestionAsked = std::string("yesnocancel ") + acceptQuestion;
+const SectionList drafted{section("s0", {"draft"})};
+const Note draftAccepted{drafted, 0, {"draft"}, false, true, ""};
+
+const CloseCase closeCases[] = {
+    {"saved_and_accepted_closes_without_a_question", Start::NewNote, {}, true,
+     {{section("s0")}, 0, {}, true, true, ""}},
+
+    {"unsaved_yes_without_a_name_saves_through_the_dialog", Start::TwoSections, {Answer::Yes}, true,
+     {twoSections.sections, 0, {"two"}, true, true, ""}, {Holds::Nothing, Holds::TheNote},
+     {saveQuestionNoname, "save"}, "copy.qlet"},
+    {"unsaved_yes_with_the_dialog_cancelled_stays_open", Start::TwoSections, {Answer::Yes}, false, twoSections,
+     {Holds::Nothing, Holds::Nothing}, {saveQuestionNoname, "save"}},
+    {"unsaved_no_closes_without_saving", Start::TwoSections, {Answer::No}, true, twoSections,
+     {Holds::Nothing, Holds::Nothing}, {saveQuestionNoname}},
+    {"unsaved_cancel_stays_open", Start::TwoSections, {Answer::Cancel}, false, twoSections,
+     {Holds::Nothing, Holds::Nothing}, {saveQuestionNoname}},
+    {"unsaved_yes_with_a_name_saves_to_its_file", Start::OpenedChanged, {Answer::Yes}, true,
+     {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::TheNote, Holds::Nothing},
+     {saveQuestionNote}},
+    {"unsaved_no_with_a_name_closes_and_leaves_the_file", Start::OpenedChanged, {Answer::No}, true,
+     {changed, 0, {"a1", "changed"}, false, true, "note.qlet"}, {}, {saveQuestionNote}},
+    {"unsaved_cancel_with_a_name_stays_open", Start::OpenedChanged, {Answer::Cancel}, false,
+     {changed, 0, {"a1", "changed"}, false, true, "note.qlet"}, {}, {saveQuestionNote}},
+
+    {"unaccepted_cancel_stays_open_and_keeps_the_text", Start::Edited, {Answer::Cancel}, false,
+     {{section("s0")}, 0, {"draft"}, true, false, ""}, {}, {acceptQuestionAsked}},
+    {"unaccepted_no_on_a_saved_note_closes_at_once", Start::Edited, {Answer::No}, true,
+     {{section("s0")}, 0, {"draft"}, true, false, ""}, {}, {acceptQuestionAsked}},
+    {"unaccepted_yes_accepts_and_then_asks_to_save", Start::Edited, {Answer::Yes, Answer::No}, true,
+     draftAccepted, {}, {acceptQuestionAsked, saveQuestionNoname}},
+    {"unaccepted_yes_then_cancel_stays_open_with_the_text_accepted", Start::Edited,
+     {Answer::Yes, Answer::Cancel}, false, draftAccepted, {}, {acceptQuestionAsked, saveQuestionNoname}},
+    {"unaccepted_yes_yes_saves_the_accepted_text_through_the_dialog", Start::Edited, {Answer::Yes, Answer::Yes},
+     true, {drafted, 0, {"draft"}, true, true, ""}, {Holds::Nothing, Holds::TheNote},
+     {acceptQuestionAsked, saveQuestionNoname, "save"}, "copy.qlet"},
+    {"unaccepted_yes_yes_with_a_name_saves_to_its_file", Start::OpenedTyped, {Answer::Yes, Answer::Yes}, true,
+     {{section("A", {"typed"}), section("B")}, 0, {"typed"}, true, true, "note.qlet"},
+     {Holds::TheNote, Holds::Nothing}, {acceptQuestionAsked, saveQuestionNote}},
+    {"unaccepted_yes_without_selection_on_a_saved_note_closes", Start::OpenedEmpty, {Answer::Yes}, true,
+     {{}, -1, {}, true, false, "empty.qlet"}, {}, {acceptQuestionAsked}},
+    {"unaccepted_yes_without_selection_on_an_unsaved_note_asks_to_save", Start::EmptyTyped,
+     {Answer::Yes, Answer::No}, true, {{}, -1, {}, false, false, ""}, {},
+     {acceptQuestionAsked, saveQuestionNoname}},
+    {"unaccepted_no_on_an_unsaved_note_asks_to_save", Start::EmptyTyped, {Answer::No, Answer::Cancel}, false,
+     {{}, -1, {}, false, false, ""}, {}, {acceptQuestionAsked, saveQuestionNoname}},
+};
+
+class Closing : public NoteDocumentTest, public testing::WithParamInterface<CloseCase>
+{
+};
+
+TEST_P(Closing, FollowsTheAnswers)
+{
+    const CloseCase &row = GetParam();
+    start(s, row.start);
+    s.prompts.yesNoCancelAnswers.assign(row.answers.begin(), row.answers.end());
+    if (row.saveAs.empty())
+        s.prompts.saveAnswers = {std::nullopt};
+    else
+        s.prompts.saveAnswers = {s.path(row.saveAs)};
+    EXPECT_EQ(s.document.confirmClose(), row.mayClose);
+    expectNote(row.expected);
+    expectFiles(row.files);
+    expectQuestions(row.asked);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Closing, testing::ValuesIn(closeCases), RowName());
+
+} // namespace
+} // namespace quillary
