@@ -7,7 +7,8 @@ int main(int argc, char *argv[])
 {
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillary"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLARY_APP_ID));
 
     quillary::WindowOptions options;
     // QApplication has taken its own options out of argv by now.
