@@ -3,6 +3,8 @@
 # of desktop-file-utils, shared-mime-info and man-db, so the package needs no
 # maintainer scripts of its own.
 set(CPACK_PACKAGE_NAME quillary)
+# All four parts: CPack would otherwise take only major.minor.patch.
+set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Quillary developers")
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "editor for notes divided into named sections")
 set(CPACK_PACKAGE_DESCRIPTION [=[
