@@ -3,6 +3,7 @@
 # configures and builds it in build/. Quick when everything is in place.
 #   scripts/setup.sh run    what building and running needs
 #   scripts/setup.sh test   that, plus what the tests need
+#   scripts/setup.sh package  what building the Debian package needs; builds nothing
 set -euo pipefail
 
 purpose=${1:-run}
@@ -15,6 +16,13 @@ if [ "$purpose" = test ]; then
     # also fail for root, and locale sources for the regional time format.
     packages+=(libgtest-dev xvfb xdotool x11-utils python3 python3-xlib clang libclang-rt-14-dev e2fsprogs
                util-linux mount locales)
+    # Checks of the installed tree: the launcher, the software-centre entry,
+    # the MIME database and the manual page.
+    packages+=(desktop-file-utils appstream shared-mime-info man-db)
+fi
+if [ "$purpose" = package ]; then
+    # dpkg-shlibdeps, which finds the library packages the program needs.
+    packages+=(dpkg-dev)
 fi
 
 missing=()
@@ -30,6 +38,9 @@ if [ ${#missing[@]} -gt 0 ]; then
     apt-get install -y -qq "${missing[@]}" >/dev/null
 fi
 
+if [ "$purpose" = package ]; then
+    exit 0
+fi
 # Starting the program needs only the program; the tests and benchmarks are
 # built for the test command.
 testing=$([ "$purpose" = test ] && echo ON || echo OFF)

@@ -3,15 +3,45 @@
 
 #include <QApplication>
 
+#include <cstdio>
+#include <sys/stat.h>
+
+namespace {
+
+bool pathExists(const std::string &path)
+{
+    struct stat info;
+    return ::stat(path.c_str(), &info) == 0;
+}
+
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    // Read before QApplication, which aborts where there is no display:
+    // help, the version and a mistyped option need none.
+    const quillary::CommandLine commandLine = quillary::parseCommandLine(argc, argv, pathExists);
+    switch (commandLine.action) {
+    case quillary::StartAction::PrintHelp:
+        std::fputs(quillary::usageText().c_str(), stdout);
+        return 0;
+    case quillary::StartAction::PrintVersion:
+        std::fputs("Quillary " QUILLARY_VERSION "\n", stdout);
+        return 0;
+    case quillary::StartAction::RejectOption:
+        std::fputs(quillary::rejectionText(commandLine.rejectedOption).c_str(), stderr);
+        return 2;
+    case quillary::StartAction::OpenWindow:
+        break;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillary"));
-    QApplication::setApplicationVersion(QStringLiteral("1.0.0.1"));
+    QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
+    QGuiApplication::setDesktopFileName(QStringLiteral(QUILLARY_APP_ID));
 
     quillary::WindowOptions options;
-    // QApplication has taken its own options out of argv by now.
-    options.fileArgument = quillary::argumentFromArgv(argc, argv);
+    options.fileArgument = commandLine.fileArgument;
     quillary::TfrmMain frmMain(options);
     frmMain.show();
     QApplication::exec();

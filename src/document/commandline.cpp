@@ -1,15 +1,109 @@
 #include "document/commandline.h"
 
+#include <array>
+#include <string_view>
+
 namespace quillary {
 
-std::string argumentFromArgv(int argc, char **argv)
+namespace {
+
+// The options that QApplication (Qt 6.4, xcb and offscreen) removes from
+// argv, each also written with two dashes.
+constexpr std::array<std::string_view, 16> kQtOptionsWithValue = {
+    "platform", "platformpluginpath", "platformtheme", "plugin", "qwindowgeometry", "geometry",
+    "qwindowtitle", "title", "qwindowicon", "icon", "display", "name", "visual", "style", "stylesheet",
+    "session"};
+constexpr std::array<std::string_view, 7> kQtFlags = {
+    "reverse", "widgetcount", "nograb", "dograb", "testability", "qdevel", "qdebug"};
+constexpr std::array<std::string_view, 3> kQtOptionsWithJoinedValue = {"qmljsdebugger=", "style=", "stylesheet="};
+
+template<std::size_t N>
+bool contains(const std::array<std::string_view, N> &names, std::string_view name)
 {
-    // The shell turns "" into an empty argument, which stands for none.
-    for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
-        if (argv[i][0] != '\0')
-            return argv[i];
+    for (std::string_view candidate : names) {
+        if (candidate == name)
+            return true;
     }
-    return std::string();
+    return false;
+}
+
+// How many arguments a Qt option at argv[i] takes up: 0 when it is none.
+int qtOptionLength(std::string_view argument)
+{
+    if (argument.size() < 2 || argument[0] != '-')
+        return 0;
+    std::string_view name = argument.substr(argument[1] == '-' ? 2 : 1);
+    if (contains(kQtOptionsWithValue, name))
+        return 2;
+    if (contains(kQtFlags, name))
+        return 1;
+    for (std::string_view prefix : kQtOptionsWithJoinedValue) {
+        if (name.substr(0, prefix.size()) == prefix)
+            return 1;
+    }
+    return 0;
+}
+
+CommandLine answer(StartAction action)
+{
+    CommandLine result;
+    result.action = action;
+    return result;
+}
+
+} // namespace
+
+CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists)
+{
+    bool optionsEnded = false;
+    for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
+        const std::string_view argument = argv[i];
+        // The shell turns "" into an empty argument, which stands for none.
+        if (argument.empty())
+            continue;
+        if (const int length = qtOptionLength(argument)) {
+            i += length - 1;
+            continue;
+        }
+        if (!optionsEnded && argument.size() > 1 && argument[0] == '-') {
+            if (argument == "--") {
+                optionsEnded = true;
+                continue;
+            }
+            if (argument == "--help" || argument == "-h")
+                return answer(StartAction::PrintHelp);
+            if (argument == "--version" || argument == "-v")
+                return answer(StartAction::PrintVersion);
+            // A note may well be called "-notes.qlet".
+            if (!exists(std::string(argument))) {
+                CommandLine rejection = answer(StartAction::RejectOption);
+                rejection.rejectedOption = argument;
+                return rejection;
+            }
+        }
+        CommandLine open;
+        open.fileArgument = argument;
+        return open;
+    }
+    return CommandLine();
+}
+
+std::string usageText()
+{
+    return "Usage: quillary [OPTION]... [NOTE-FILE]\n"
+           "Edit a note divided into named sections: NOTE-FILE, or a new note.\n"
+           "\n"
+           "  -h, --help     show this help and exit\n"
+           "  -v, --version  show the version and exit\n"
+           "  --             end of options: the next argument is the note file\n"
+           "\n"
+           "Qt's own options, such as -platform NAME and -style NAME, work as well.\n"
+           "The function keys and the files are described in quillary(1).\n";
+}
+
+std::string rejectionText(const std::string &option)
+{
+    return "quillary: unknown option '" + option + "'\nTry 'quillary --help'.\n";
 }
 
 } // namespace quillary

@@ -1,11 +1,34 @@
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace quillary {
 
-// The note to open when the shell has already split the line: the first
-// non-empty argument after the program name, empty when there is none.
-std::string argumentFromArgv(int argc, char **argv);
+enum class StartAction { OpenWindow, PrintHelp, PrintVersion, RejectOption };
+
+// What the command line asks for at start.
+struct CommandLine {
+    StartAction action = StartAction::OpenWindow;
+    std::string fileArgument;   // OpenWindow: the note to open, empty for none
+    std::string rejectedOption; // RejectOption: the option as given
+};
+
+using PathExists = std::function<bool(const std::string &path)>;
+
+// Reads argv as the shell split it. "--help"/"-h" and "--version"/"-v" ask
+// for text instead of a window; "--" ends the options; the first other
+// non-empty argument is the note file and the rest are ignored. An argument
+// that starts with '-' and names no existing path is an unknown option. The
+// options that QApplication takes for itself (such as "-platform NAME") are
+// passed over with their values wherever they stand, as Qt does, so the
+// result is the same before and after QApplication has removed them.
+CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists);
+
+// The text of --help.
+std::string usageText();
+
+// What an unknown option prints on the error stream.
+std::string rejectionText(const std::string &option);
 
 } // namespace quillary

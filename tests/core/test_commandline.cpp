@@ -3,34 +3,91 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace {
 
-struct ArgvCase {
+using quillary::StartAction;
+
+struct CommandLineCase {
     const char *name;
     std::vector<std::string> argv; // the program name first
-    std::string argument;
+    std::set<std::string> existing; // paths that exist
+    StartAction action;
+    std::string fileArgument;
+    std::string rejectedOption = std::string();
 };
 
-class ArgumentFromArgv : public testing::TestWithParam<ArgvCase> {};
+class ParseCommandLine : public testing::TestWithParam<CommandLineCase> {};
 
-TEST_P(ArgumentFromArgv, PicksTheFirstNonEmptyArgument)
+TEST_P(ParseCommandLine, GivesTheStartAction)
 {
-    const ArgvCase &c = GetParam();
+    const CommandLineCase &c = GetParam();
     std::vector<char *> argv;
     for (const std::string &arg : c.argv)
         argv.push_back(const_cast<char *>(arg.c_str()));
     argv.push_back(nullptr);
-    EXPECT_EQ(quillary::argumentFromArgv(int(c.argv.size()), argv.data()), c.argument);
+    const quillary::CommandLine result = quillary::parseCommandLine(
+        int(c.argv.size()), argv.data(), [&c](const std::string &path) { return c.existing.count(path) > 0; });
+    EXPECT_EQ(result.action, c.action);
+    EXPECT_EQ(result.fileArgument, c.fileArgument);
+    EXPECT_EQ(result.rejectedOption, c.rejectedOption);
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, ArgumentFromArgv, testing::Values(
-    ArgvCase{"no_argv_at_all", {}, ""},
-    ArgvCase{"only_program_name", {"quillary"}, ""},
-    ArgvCase{"one_argument_with_blanks", {"quillary", "/home/u/My Notes/a b.qlet"}, "/home/u/My Notes/a b.qlet"},
-    ArgvCase{"empty_argument_is_none", {"quillary", ""}, ""},
-    ArgvCase{"empty_argument_then_file", {"quillary", "", "notes.qlet"}, "notes.qlet"},
-    ArgvCase{"extra_arguments_ignored", {"quillary", "first.qlet", "second.qlet"}, "first.qlet"},
-    ArgvCase{"argument_used_unchanged", {"quillary", " \"x\"\\\xE9 "}, " \"x\"\\\xE9 "}),
+constexpr StartAction Open = StartAction::OpenWindow;
+constexpr StartAction Help = StartAction::PrintHelp;
+constexpr StartAction Version = StartAction::PrintVersion;
+constexpr StartAction Reject = StartAction::RejectOption;
+
+INSTANTIATE_TEST_SUITE_P(FileArgument, ParseCommandLine, testing::Values(
+    CommandLineCase{"no_argv_at_all", {}, {}, Open, ""},
+    CommandLineCase{"only_program_name", {"quillary"}, {}, Open, ""},
+    CommandLineCase{"one_argument_with_blanks", {"quillary", "/home/u/My Notes/a b.qlet"}, {}, Open, "/home/u/My Notes/a b.qlet"},
+    CommandLineCase{"empty_argument_is_none", {"quillary", ""}, {}, Open, ""},
+    CommandLineCase{"empty_argument_then_file", {"quillary", "", "notes.qlet"}, {}, Open, "notes.qlet"},
+    CommandLineCase{"extra_arguments_ignored", {"quillary", "first.qlet", "second.qlet"}, {}, Open, "first.qlet"},
+    CommandLineCase{"argument_used_unchanged", {"quillary", " \"x\"\\\xE9 "}, {}, Open, " \"x\"\\\xE9 "},
+    CommandLineCase{"lone_dash_is_a_file_name", {"quillary", "-"}, {}, Open, "-"},
+    CommandLineCase{"options_after_the_file_are_ignored", {"quillary", "a.qlet", "--help", "-x"}, {}, Open, "a.qlet"}),
     quillary::RowName());
+
+INSTANTIATE_TEST_SUITE_P(Options, ParseCommandLine, testing::Values(
+    CommandLineCase{"long_help", {"quillary", "--help"}, {}, Help, ""},
+    CommandLineCase{"short_help", {"quillary", "-h"}, {}, Help, ""},
+    CommandLineCase{"long_version", {"quillary", "--version"}, {}, Version, ""},
+    CommandLineCase{"short_version", {"quillary", "-v"}, {}, Version, ""},
+    CommandLineCase{"help_after_empty_argument", {"quillary", "", "--help"}, {}, Help, ""},
+    CommandLineCase{"first_option_wins", {"quillary", "--version", "--help"}, {}, Version, ""},
+    CommandLineCase{"help_wins_over_a_file_of_that_name", {"quillary", "--help"}, {"--help"}, Help, ""},
+    CommandLineCase{"double_dash_opens_a_file_named_help", {"quillary", "--", "--help"}, {}, Open, "--help"},
+    CommandLineCase{"double_dash_opens_a_missing_dash_file", {"quillary", "--", "", "-x"}, {}, Open, "-x"},
+    CommandLineCase{"double_dash_alone_is_no_file", {"quillary", "--"}, {}, Open, ""},
+    CommandLineCase{"second_double_dash_is_the_file", {"quillary", "--", "--"}, {}, Open, "--"}),
+    quillary::RowName());
+
+INSTANTIATE_TEST_SUITE_P(UnknownOptions, ParseCommandLine, testing::Values(
+    CommandLineCase{"short_option_rejected", {"quillary", "-x"}, {}, Reject, "", "-x"},
+    CommandLineCase{"long_option_rejected", {"quillary", "--frobnicate"}, {}, Reject, "", "--frobnicate"},
+    CommandLineCase{"help_with_a_value_rejected", {"quillary", "--help=yes"}, {}, Reject, "", "--help=yes"},
+    CommandLineCase{"rejected_before_a_file", {"quillary", "-x", "a.qlet"}, {"a.qlet"}, Reject, "", "-x"},
+    CommandLineCase{"existing_dash_file_opens", {"quillary", "-notes.qlet"}, {"-notes.qlet"}, Open, "-notes.qlet"},
+    CommandLineCase{"existing_double_dash_file_opens", {"quillary", "--notes"}, {"--notes"}, Open, "--notes"}),
+    quillary::RowName());
+
+// QApplication takes these out of argv; they are neither options of ours nor files.
+INSTANTIATE_TEST_SUITE_P(QtOptions, ParseCommandLine, testing::Values(
+    CommandLineCase{"platform_and_its_value_skipped", {"quillary", "-platform", "offscreen", "a.qlet"}, {}, Open, "a.qlet"},
+    CommandLineCase{"two_dash_form_skipped", {"quillary", "--style", "fusion", "--help"}, {}, Help, ""},
+    CommandLineCase{"flag_skipped", {"quillary", "-reverse", "a.qlet"}, {}, Open, "a.qlet"},
+    CommandLineCase{"joined_value_skipped", {"quillary", "-style=fusion", "-x"}, {}, Reject, "", "-x"},
+    CommandLineCase{"value_option_at_the_end", {"quillary", "-display"}, {}, Open, ""},
+    CommandLineCase{"taken_by_qt_even_after_double_dash", {"quillary", "--", "-name", "n", "b.qlet"}, {}, Open, "b.qlet"},
+    CommandLineCase{"unknown_to_qt_is_rejected", {"quillary", "-sync"}, {}, Reject, "", "-sync"}),
+    quillary::RowName());
+
+TEST(CommandLineTexts, RejectionNamesTheOptionAndTheHelp)
+{
+    EXPECT_EQ(quillary::rejectionText("-x"), "quillary: unknown option '-x'\nTry 'quillary --help'.\n");
+}
 
 } // namespace
