@@ -42,6 +42,7 @@ int main(int argc, char *argv[])
 
     quillary::WindowOptions options;
     options.fileArgument = commandLine.fileArgument;
+    options.installedBinDir = QUILLARY_INSTALLED_BINDIR;
     quillary::TfrmMain frmMain(options);
     frmMain.show();
     QApplication::exec();

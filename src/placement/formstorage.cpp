@@ -118,13 +118,6 @@ FormStorage::~FormStorage()
         m_runStep(m_ownDestroyHandler);
 }
 
-std::string FormStorage::iniFileNameFor(const std::string &executablePath)
-{
-    const std::size_t slash = executablePath.rfind('/');
-    const std::string folder = slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1);
-    return folder + "quillbox.ini";
-}
-
 void FormStorage::load()
 {
     const std::optional<PlacementToApply> placement =

@@ -55,8 +55,6 @@ public:
     const std::string &iniFileName() const { return m_iniFileName; }
     const std::string &iniSection() const { return m_section; }
 
-    // "quillbox.ini" in the folder of `executablePath` (8-bit path bytes).
-    static std::string iniFileNameFor(const std::string &executablePath);
 
     // Writes all nine keys in one go, as a close does; nothing before the
     // first load. Throws IniWriteError, and the save then counts as not

@@ -4,6 +4,7 @@
 #include "document/commandstate.h"
 #include "document/datetimestamp.h"
 #include "fileio/ioerror.h"
+#include "placement/settingslocation.h"
 #include "window/artwork.h"
 #include "window/bytetext.h"
 #include "window/dialogprompts.h"
@@ -141,8 +142,9 @@ void TfrmMain::FormCreate(const WindowOptions &options)
 {
     FormStorage1.setIniFileName(!options.iniFileName.empty()
                                     ? options.iniFileName
-                                    : FormStorage::iniFileNameFor(
-                                          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString()));
+                                    : settingsFileOfThisProgram(
+                                          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                                          options.installedBinDir));
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())
         m_document.newDocument();

@@ -25,8 +25,11 @@ struct WindowOptions {
     Prompts *prompts = nullptr;
     // Names new sections; the local date and time when null.
     NoteDocument::Clock dateTimeStamp;
-    // Where the window placement is kept; "quillbox.ini" beside the program when empty.
+    // Where the window placement is kept; when empty, "quillbox.ini" beside
+    // the program, or in the user's configuration folder when the program is
+    // installed in `installedBinDir`.
     std::string iniFileName;
+    std::string installedBinDir;
 };
 
 // The one window: the section list, the editor and the toolbar, kept in

@@ -5,6 +5,7 @@
 #include "../support/tablerows.h"
 #include "placement/formstorage.h"
 #include "placement/inifile.h"
+#include "placement/settingslocation.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -162,36 +163,13 @@ void restore(QWidget &window)
 
 // The settings file's name
 
-struct NameCase {
-    const char *name;
-    std::string executable;
-    std::string expected;
-};
-
-class IniFileName : public testing::TestWithParam<NameCase> {};
-
-TEST_P(IniFileName, IsQuillboxIniBesideTheExecutable)
-{
-    EXPECT_EQ(FormStorage::iniFileNameFor(GetParam().executable), GetParam().expected);
-}
-
-INSTANTIATE_TEST_SUITE_P(Table, IniFileName, testing::Values(
-    NameCase{"installed", "/opt/q/bin/quillary", "/opt/q/bin/quillbox.ini"},
-    NameCase{"renamed_executable", "/opt/q/bin/my-notes.bin", "/opt/q/bin/quillbox.ini"},
-    NameCase{"executable_named_like_the_file", "/opt/q/quillbox.ini", "/opt/q/quillbox.ini"},
-    NameCase{"at_the_root", "/quillary", "/quillbox.ini"},
-    NameCase{"blanks_and_dots_in_folders", "/home/a b/v1.2/quillary", "/home/a b/v1.2/quillbox.ini"},
-    NameCase{"eight_bit_folder", "/home/\xe9t\xe9/quillary", "/home/\xe9t\xe9/quillbox.ini"},
-    NameCase{"no_folder_at_all", "quillary", "quillbox.ini"}),
-    RowName());
-
 TEST(IniFileNameOfThisProcess, IsBesideTheRunningExecutableWhateverTheCurrentFolder)
 {
     QTemporaryDir elsewhere;
     const QString home = QDir::currentPath();
     ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
-    const std::string name =
-        FormStorage::iniFileNameFor(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    const std::string name = settingsFileOfThisProgram(
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), std::string());
     QDir::setCurrent(home);
     const QFileInfo executable(QCoreApplication::applicationFilePath());
     EXPECT_EQ(name, QFile::encodeName(executable.absolutePath()).toStdString() + "/quillbox.ini");

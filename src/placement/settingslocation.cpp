@@ -1,0 +1,98 @@
+#include "placement/settingslocation.h"
+
+#include "fileio/pathparts.h"
+
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <sys/stat.h>
+
+namespace quillary {
+
+namespace {
+
+constexpr char kFileName[] = "quillbox.ini";
+constexpr char kAppFolder[] = "quillary";
+
+std::string withoutTrailingSlashes(std::string path)
+{
+    while (path.size() > 1 && path.back() == '/')
+        path.pop_back();
+    return path;
+}
+
+std::string besideExecutable(const std::string &executablePath)
+{
+    const std::size_t slash = executablePath.rfind('/');
+    return (slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1)) + kFileName;
+}
+
+// The configuration folder for our files; empty when the environment names none.
+std::string configFolder(const SettingsFileFacts &facts)
+{
+    if (!facts.configHome.empty() && facts.configHome.front() == '/')
+        return withoutTrailingSlashes(facts.configHome) + '/' + kAppFolder;
+    if (!facts.home.empty())
+        return withoutTrailingSlashes(facts.home) + "/.config/" + kAppFolder;
+    return {};
+}
+
+bool isInstalled(const SettingsFileFacts &facts)
+{
+    return !facts.installedBinDir.empty() && !facts.fileBesideExecutable
+        && folderOf(facts.executablePath) == withoutTrailingSlashes(facts.installedBinDir);
+}
+
+std::string environment(const char *name)
+{
+    const char *value = std::getenv(name);
+    return value ? value : "";
+}
+
+bool exists(const std::string &path)
+{
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0;
+}
+
+// The bin folder as the system names it, so that a folder reached through a
+// link (/bin on a merged /usr) compares equal to where the executable is.
+std::string realFolder(const std::string &folder)
+{
+    char resolved[PATH_MAX];
+    return !folder.empty() && ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
+}
+
+void makeFolders(const std::string &folder)
+{
+    if (folder.empty() || folder == "/" || exists(folder))
+        return;
+    makeFolders(folderOf(folder));
+    ::mkdir(folder.c_str(), 0700);
+}
+
+} // namespace
+
+std::string settingsFileFor(const SettingsFileFacts &facts)
+{
+    if (!isInstalled(facts))
+        return besideExecutable(facts.executablePath);
+    const std::string folder = configFolder(facts);
+    return folder.empty() ? besideExecutable(facts.executablePath) : folder + '/' + kFileName;
+}
+
+std::string settingsFileOfThisProgram(const std::string &executablePath, const std::string &installedBinDir)
+{
+    SettingsFileFacts facts;
+    facts.executablePath = executablePath;
+    facts.installedBinDir = realFolder(installedBinDir);
+    facts.fileBesideExecutable = exists(besideExecutable(executablePath));
+    facts.configHome = environment("XDG_CONFIG_HOME");
+    facts.home = environment("HOME");
+    const std::string file = settingsFileFor(facts);
+    if (file != besideExecutable(executablePath))
+        makeFolders(folderOf(file));
+    return file;
+}
+
+} // namespace quillary

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <string>
+
+namespace quillary {
+
+// What decides where the settings file lives.
+struct SettingsFileFacts {
+    std::string executablePath;  // absolute, as the system reports it for the running program
+    std::string installedBinDir; // the bin folder of the prefix the program was built for; empty: none
+    bool fileBesideExecutable = false; // a "quillbox.ini" already sits beside the executable
+    std::string configHome;      // $XDG_CONFIG_HOME, empty when unset
+    std::string home;            // $HOME, empty when unset
+};
+
+// "quillbox.ini" beside the executable, unless the program is installed: its
+// executable sits in `installedBinDir` and no settings file sits beside it
+// (one that does makes a portable set-up). An installed program keeps the
+// file in the user's configuration folder, "$XDG_CONFIG_HOME/quillary/"
+// (an absolute $XDG_CONFIG_HOME only), else "$HOME/.config/quillary/".
+std::string settingsFileFor(const SettingsFileFacts &facts);
+
+// settingsFileFor() with the facts of this process and its environment.
+// Creates the configuration folder when the file is to live there; a folder
+// that cannot be made shows up later as a settings file that cannot be written.
+std::string settingsFileOfThisProgram(const std::string &executablePath, const std::string &installedBinDir);
+
+} // namespace quillary

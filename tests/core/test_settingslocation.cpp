@@ -1,0 +1,109 @@
+#include "placement/settingslocation.h"
+#include "../support/tablerows.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+
+namespace quillary {
+namespace {
+
+struct LocationCase {
+    const char *name;
+    SettingsFileFacts facts;
+    std::string expected;
+};
+
+SettingsFileFacts facts(std::string executable, std::string binDir = {}, bool beside = false,
+                        std::string configHome = {}, std::string home = "/home/u")
+{
+    return {std::move(executable), std::move(binDir), beside, std::move(configHome), std::move(home)};
+}
+
+class SettingsLocation : public testing::TestWithParam<LocationCase> {};
+
+TEST_P(SettingsLocation, Is)
+{
+    EXPECT_EQ(settingsFileFor(GetParam().facts), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(BesideTheExecutable, SettingsLocation, testing::Values(
+    LocationCase{"build_tree", facts("/src/q/build/src/quillary", "/usr/local/bin"), "/src/q/build/src/quillbox.ini"},
+    LocationCase{"never_installed", facts("/opt/q/bin/quillary"), "/opt/q/bin/quillbox.ini"},
+    LocationCase{"copy_in_another_folder", facts("/opt/q/bin/quillary", "/usr/bin"), "/opt/q/bin/quillbox.ini"},
+    LocationCase{"portable_beside_installed", facts("/usr/bin/quillary", "/usr/bin", true, "/x"), "/usr/bin/quillbox.ini"},
+    LocationCase{"in_a_folder_below_the_bin_folder", facts("/usr/bin/sub/quillary", "/usr/bin"),
+                 "/usr/bin/sub/quillbox.ini"},
+    LocationCase{"renamed_executable", facts("/opt/q/bin/my-notes.bin"), "/opt/q/bin/quillbox.ini"},
+    LocationCase{"executable_named_like_the_file", facts("/opt/q/quillbox.ini"), "/opt/q/quillbox.ini"},
+    LocationCase{"at_the_root", facts("/quillary"), "/quillbox.ini"},
+    LocationCase{"blanks_and_dots_in_folders", facts("/home/a b/v1.2/quillary"), "/home/a b/v1.2/quillbox.ini"},
+    LocationCase{"eight_bit_folder", facts("/home/\xe9t\xe9/quillary"), "/home/\xe9t\xe9/quillbox.ini"},
+    LocationCase{"no_folder_at_all", facts("quillary"), "quillbox.ini"},
+    LocationCase{"installed_without_any_home", facts("/usr/bin/quillary", "/usr/bin", false, "", ""),
+                 "/usr/bin/quillbox.ini"}),
+    RowName());
+
+INSTANTIATE_TEST_SUITE_P(InTheUsersConfiguration, SettingsLocation, testing::Values(
+    LocationCase{"config_home_set", facts("/usr/bin/quillary", "/usr/bin", false, "/home/u/cfg"),
+                 "/home/u/cfg/quillary/quillbox.ini"},
+    LocationCase{"config_home_unset", facts("/usr/bin/quillary", "/usr/bin"), "/home/u/.config/quillary/quillbox.ini"},
+    LocationCase{"relative_config_home_is_ignored", facts("/usr/bin/quillary", "/usr/bin", false, "cfg"),
+                 "/home/u/.config/quillary/quillbox.ini"},
+    LocationCase{"trailing_slashes", facts("/usr/local/bin/quillary", "/usr/local/bin/", false, "/c/", "/h/"),
+                 "/c/quillary/quillbox.ini"},
+    LocationCase{"home_with_trailing_slash", facts("/usr/bin/quillary", "/usr/bin", false, "", "/h/"),
+                 "/h/.config/quillary/quillbox.ini"}),
+    RowName());
+
+// The facts of a real process: the configuration folder is made when the
+// file is to live there, and nothing is made beside the executable.
+class SettingsOfThisProgram : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "quillary-settings-XXXXXX").string();
+        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+        m_root = pattern;
+        std::filesystem::create_directories(m_root / "bin");
+        ASSERT_EQ(setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1), 0);
+    }
+    void TearDown() override
+    {
+        unsetenv("XDG_CONFIG_HOME");
+        std::filesystem::remove_all(m_root);
+    }
+
+    std::filesystem::path m_root;
+};
+
+TEST_F(SettingsOfThisProgram, InstalledMakesTheConfigurationFolder)
+{
+    const std::string file = settingsFileOfThisProgram((m_root / "bin/quillary").string(), (m_root / "bin").string());
+    EXPECT_EQ(file, (m_root / "config/quillary/quillbox.ini").string());
+    EXPECT_TRUE(std::filesystem::is_directory(m_root / "config/quillary"));
+    EXPECT_EQ(std::filesystem::status(m_root / "config/quillary").permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_all);
+}
+
+TEST_F(SettingsOfThisProgram, ASettingsFileBesideMakesItPortable)
+{
+    std::filesystem::create_directories(m_root / "bin/quillbox.ini");
+    const std::string file = settingsFileOfThisProgram((m_root / "bin/quillary").string(), (m_root / "bin").string());
+    EXPECT_EQ(file, (m_root / "bin/quillbox.ini").string());
+    EXPECT_FALSE(std::filesystem::exists(m_root / "config"));
+}
+
+TEST_F(SettingsOfThisProgram, TheBinFolderIsComparedAsTheSystemNamesIt)
+{
+    std::filesystem::create_directory_symlink(m_root / "bin", m_root / "link");
+    const std::string file = settingsFileOfThisProgram((m_root / "bin/quillary").string(), (m_root / "link").string());
+    EXPECT_EQ(file, (m_root / "config/quillary/quillbox.ini").string());
+}
+
+} // namespace
+} // namespace quillary
