@@ -45,12 +45,14 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     buildToolBar();
     lstSections = new SectionListBox(this);
     lstSections->setObjectName(QStringLiteral("lstSections"));
+    lstSections->setAccessibleName(QStringLiteral("Sections"));
     lstSections->setFixedWidth(121);
     Splitter1 = new PaneSplitter(lstSections, this);
     Splitter1->setObjectName(QStringLiteral("Splitter1"));
     Splitter1->setFixedWidth(5);
     txtMain = new NoteEditor(this);
     txtMain->setObjectName(QStringLiteral("txtMain"));
+    txtMain->setAccessibleName(QStringLiteral("Section text"));
 
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
@@ -110,6 +112,7 @@ QToolButton *TfrmMain::addButton(const char *name, const char *picture, const ch
     button->setObjectName(QLatin1String(name));
     showToolbarPicture(button, QLatin1String(picture));
     button->setToolTip(QLatin1String(hint));
+    button->setAccessibleName(QLatin1String(hint));
     button->setAutoRaise(true); // flat: the edge shows only under the mouse
     button->setFixedSize(23, 22);
     button->setFocusPolicy(Qt::NoFocus);

@@ -10,7 +10,9 @@
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QHelpEvent>
 #include <QToolBar>
+#include <QToolTip>
 
 namespace quillary {
 namespace {
@@ -58,6 +60,42 @@ TEST_F(Layout, ToolbarButtonsInOrderWithTheirHints)
         EXPECT_EQ(tool->size(), QSize(23, 22));
         EXPECT_FALSE(tool->icon().pixmap(16, 16).isNull());
         EXPECT_EQ(tool->focusPolicy(), Qt::NoFocus);
+    }
+}
+
+TEST_F(Layout, EveryControlHasANameForScreenReaders)
+{
+    const std::pair<const char *, const char *> expected[] = {
+        {"btnNew", "New quillet"},
+        {"btnOpen", "Open quillet"},
+        {"btnSave", "Save active quillet"},
+        {"btnSaveAs", "Save active quillet as..."},
+        {"btnSaveSection", "Accept active section"},
+        {"btnNewRecrord", "Create new section"},
+        {"btnRename", "Rename active section"},
+        {"btnDelRecord", "Delete active section"},
+        {"btnDateTime", "Insert current date/time"},
+        {"lstSections", "Sections"},
+        {"txtMain", "Section text"},
+    };
+    for (const auto &[name, accessibleName] : expected) {
+        auto *control = window->findChild<QWidget *>(QLatin1String(name));
+        ASSERT_NE(control, nullptr) << name;
+        EXPECT_EQ(control->accessibleName().toStdString(), accessibleName) << name;
+    }
+}
+
+TEST_F(Layout, ANameCutOffAtTheListsEdgeShowsWholeInATooltip)
+{
+    const std::string longName(60, 'w');
+    prompts.textAnswers.push_back(longName);
+    click("btnRename");
+    click("btnNewRecrord"); // a second item, with a short name
+    for (const auto &[row, expected] : {std::pair<int, std::string>{1, std::string()}, {0, longName}}) {
+        const QPoint at = list()->visualItemRect(list()->item(row)).center();
+        QHelpEvent help(QEvent::ToolTip, at, list()->viewport()->mapToGlobal(at));
+        QCoreApplication::sendEvent(list()->viewport(), &help);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string(), expected) << row;
     }
 }
 
