@@ -1,6 +1,7 @@
 #include "window/dialogprompts.h"
 
 #include "window/bytetext.h"
+#include "window/windowtitle.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -29,7 +30,7 @@ std::unique_ptr<QMessageBox> makeBox(QMessageBox::Icon icon, const QString &text
                                      QMessageBox::StandardButtons buttons, QMessageBox::StandardButton byDefault,
                                      QWidget *parent)
 {
-    auto box = std::make_unique<QMessageBox>(icon, caption, text, buttons, parent);
+    auto box = std::make_unique<QMessageBox>(icon, titleForWindowSystem(caption), text, buttons, parent);
     box->setDefaultButton(byDefault);
     return box;
 }
@@ -58,7 +59,7 @@ std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &p
                                         QWidget *parent)
 {
     auto dialog = std::make_unique<QDialog>(parent);
-    dialog->setWindowTitle(caption);
+    dialog->setWindowTitle(titleForWindowSystem(caption));
     auto *layout = new QVBoxLayout(dialog.get());
     layout->addWidget(new QLabel(prompt, dialog.get()));
     auto *field = new QLineEdit(dialog.get());

@@ -1,6 +1,7 @@
 #include "window/sectionlistbox.h"
 
 #include "window/bytetext.h"
+#include "window/windowtitle.h"
 
 #include <QAbstractItemView>
 #include <QHelpEvent>
@@ -35,7 +36,7 @@ public:
         const QStyle *style = widget ? widget->style() : view->style();
         const QRect textRect = style->subElementRect(QStyle::SE_ItemViewItemText, &item, widget);
         if (item.fontMetrics.horizontalAdvance(item.text) > textRect.width())
-            QToolTip::showText(event->globalPos(), item.text, view->viewport(), item.rect);
+            QToolTip::showText(event->globalPos(), titleForWindowSystem(item.text), view->viewport(), item.rect);
         else
             QToolTip::hideText();
         return true;

@@ -11,6 +11,7 @@
 #include "window/noteeditor.h"
 #include "window/panesplitter.h"
 #include "window/sectionlistbox.h"
+#include "window/windowtitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -240,7 +241,7 @@ void TfrmMain::updateState()
 void TfrmMain::setTitle(const QString &caption)
 {
     // Qt reads "[*]" in a title as its modified-marker; doubled, it stands for itself.
-    QString title = caption;
+    QString title = titleForWindowSystem(caption);
     setWindowTitle(title.replace(QLatin1String("[*]"), QLatin1String("[*][*]")));
     m_applicationTitle = caption;
 }
