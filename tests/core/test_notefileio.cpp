@@ -1,4 +1,4 @@
-#include "../support/diskfaults.h"
+#include "disktest.h"
 #include "../support/filebytes.h"
 #include "fileio/fileread.h"
 #include "fileio/ioerror.h"
@@ -25,9 +25,16 @@
 #include <unistd.h>
 
 using namespace std::string_literals;
+using quillary::DiskTest;
+using quillary::entriesOf;
+using quillary::ioErrorOf;
 using quillary::IoError;
+using quillary::openDescriptors;
 using quillary::SectionList;
+using quillary::statOf;
 using quillary::TSection;
+using quillary::bigNote;
+using quillary::sampleNote;
 
 namespace {
 
@@ -92,86 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
     quillary::RowName());
 
 // ---- files on disk --------------------------------------------------------
-
-std::vector<std::string> entriesOf(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-struct stat statOf(const std::string &path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st;
-}
-
-std::size_t openDescriptors()
-{
-    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                     std::filesystem::directory_iterator()));
-}
-
-SectionList sampleNote()
-{
-    return {TSection{"First", {"line one", "", "\t indented \t"}}, TSection{"% ====", {}},
-            TSection{"\xEF\xBB\xBF\xFF", {"\0"s}}};
-}
-
-// A note far larger than the small file systems and limits below.
-SectionList bigNote()
-{
-    SectionList note(1, TSection{"Big", {}});
-    for (int i = 0; i < 4000; ++i)
-        note[0].Lines.push_back(std::string(60, char('a' + i % 26)));
-    return note;
-}
-
-// A fresh folder per test; faults made in it are undone in reverse order.
-class DiskTest : public testing::Test {
-public:
-    void SetUp() override
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillary-notefileio-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-
-    void TearDown() override
-    {
-        m_faults.reset(); // unmount before the folder goes
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    std::string path(const std::string &name) const { return m_folder + "/" + name; }
-
-    void makeFolder(const std::string &name) { ASSERT_EQ(::mkdir(path(name).c_str(), 0755), 0); }
-
-    bool makeImmutable(const std::string &p) { return m_faults->makeImmutable(p); }
-    bool mountSmallDisk(const std::string &p, int bytes) { return m_faults->mountSmallDisk(p, bytes); }
-    bool mountReadOnly(const std::string &p) { return m_faults->mountReadOnly(p); }
-
-    std::string m_folder;
-    std::unique_ptr<quillary::DiskFaults> m_faults = std::make_unique<quillary::DiskFaults>();
-};
-
-// Runs `step` and returns the IoError it throws; fails the test if none.
-template <typename Step>
-IoError ioErrorOf(Step step)
-{
-    try {
-        step();
-    } catch (const IoError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no IoError thrown";
-    return IoError(0, "");
-}
 
 using SaveNoteFile = DiskTest;
 
@@ -434,39 +361,13 @@ TEST_F(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
 // permission bits do not stop root; reports what the save threw.
 IoError saveAsOrdinaryUser(const std::string &target, const SectionList &note)
 {
-    if (::geteuid() != 0)
-        return ioErrorOf([&] { quillary::saveNoteFile(target, note); });
-    int channel[2];
-    EXPECT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string report = "0\n";
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0
-            && ::setresuid(65534, 65534, 65534) == 0) {
-            try {
-                quillary::saveNoteFile(target, note);
-            } catch (const IoError &e) {
-                report = std::to_string(e.code()) + "\n" + e.what();
-            }
-        }
-        const ssize_t ignored = ::write(channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(n));
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    const auto newline = report.find('\n');
-    if (newline == std::string::npos || report.compare(0, newline, "0") == 0) {
-        ADD_FAILURE() << "no IoError thrown as an ordinary user";
+    const std::string report = quillary::outcomeInChild([&] { quillary::saveNoteFile(target, note); }, true);
+    const auto blank = report.find(' ');
+    if (report == "ok" || blank == std::string::npos) {
+        ADD_FAILURE() << "no IoError thrown as an ordinary user: " << report;
         return IoError(0, "");
     }
-    return IoError(std::atoi(report.c_str()), report.substr(newline + 1));
+    return IoError(std::atoi(report.c_str()), report.substr(blank + 1));
 }
 
 struct UnwritableCase {
