@@ -35,7 +35,9 @@ off_t copyAll(int from, int to)
 Fd createCopyFile(int folder, const std::string &folderPath, const std::string &targetName, std::string &name)
 {
     int fd = -1;
-    name = takeUniqueName([&](const std::string &hex) { return "previous-" + hex + "-" + targetName; },
+    // The note's name tells the user what the copy is; cut so the whole stays below NAME_MAX.
+    const std::string stem = targetName.substr(0, 120);
+    name = takeUniqueName([&](const std::string &hex) { return "previous-" + hex + "-" + stem; },
                           [&](const std::string &candidate) {
                               fd = ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
                               return fd >= 0 ? 0 : errno;

@@ -195,6 +195,7 @@ TEST_F(SaveNoteFile, HardLinkedFileIsWrittenInPlace)
     EXPECT_EQ(statOf(path("a.qlet")).st_ino, inode);
     EXPECT_EQ(statOf(path("b.qlet")).st_ino, inode);
     EXPECT_EQ(entriesOf(m_folder), (std::vector<std::string>{"a.qlet", "b.qlet"}));
+    EXPECT_EQ(entriesOf(stateFolder()), std::vector<std::string>{}) << "the copy of the old note stayed";
 }
 
 TEST_F(SaveNoteFile, FileInUnwritableFolderIsWrittenInPlace)
@@ -210,6 +211,7 @@ TEST_F(SaveNoteFile, FileInUnwritableFolderIsWrittenInPlace)
     EXPECT_EQ(quillary::readBytes(path("locked/n.qlet")), quillary::writeNote(sampleNote()));
     EXPECT_EQ(statOf(path("locked/n.qlet")).st_ino, inode);
     EXPECT_EQ(entriesOf(path("locked")), std::vector<std::string>{"n.qlet"});
+    EXPECT_EQ(entriesOf(stateFolder()), std::vector<std::string>{}) << "the copy of the old note stayed";
 }
 
 TEST_F(SaveNoteFile, SettingsBytesAreWrittenUnchanged)
@@ -326,36 +328,50 @@ INSTANTIATE_TEST_SUITE_P(Table, FullDisk, testing::Values(
     FullDiskCase{"existing_settings_file", true, false}),
     quillary::RowName());
 
-using FileSizeLimit = DiskTest;
+struct FileSizeLimitCase {
+    const char *name;
+    bool hardLinked; // rewritten in place rather than replaced
+    bool asNote;     // saveNoteFile, else writeFileSafely as the settings file uses it
+};
+
+class FileSizeLimit : public DiskTest, public testing::WithParamInterface<FileSizeLimitCase> {};
 
 // The same fault by a per-process limit, which needs no privilege; it runs in
-// a child so the limit does not outlive the test.
-TEST_F(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
+// a child so the limit does not outlive the test. With SIGXFSZ ignored, as
+// the program does, the write fails with EFBIG instead of killing it.
+TEST_P(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
 {
+    const FileSizeLimitCase &c = GetParam();
     const std::string target = path("n.qlet");
     quillary::writeBytes(target, "old note\r\n% ====\r\n");
+    std::vector<std::string> names{"n.qlet"};
+    if (c.hardLinked) {
+        ASSERT_EQ(::link(target.c_str(), path("b.qlet").c_str()), 0);
+        names.insert(names.begin(), "b.qlet");
+    }
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string outcome = quillary::outcomeInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16 * 1024, 16 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(100);
-        try {
+            throw IoError(0, "no limit");
+        if (c.asNote)
             quillary::saveNoteFile(target, bigNote());
-        } catch (const IoError &e) {
-            ::_exit(std::string(e.what()) == "I/O error " + std::to_string(e.code()) ? e.code() : 101);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), EFBIG) << "0: saved anyway, 100: no limit, 101: wrong message";
+        else
+            quillary::writeFileSafely(target, quillary::writeNote(bigNote()));
+    });
+
+    EXPECT_EQ(outcome, "27 I/O error 27");
     EXPECT_EQ(quillary::readBytes(target), "old note\r\n% ====\r\n");
-    EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
+    EXPECT_EQ(entriesOf(m_folder), names);
+    EXPECT_EQ(entriesOf(stateFolder()), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FileSizeLimit, testing::Values(
+    FileSizeLimitCase{"replaced_note", false, true},
+    FileSizeLimitCase{"note_rewritten_in_place", true, true},
+    FileSizeLimitCase{"settings_file", false, false}),
+    quillary::RowName());
 
 // Saves as the unprivileged user "nobody" when running as root, since
 // permission bits do not stop root; reports what the save threw.
@@ -413,7 +429,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableTarget, testing::Values(
                            return false;
                        return ::chmod(file.c_str(), 0444) == 0;
                    },
-                   true, EACCES}),
+                   true, EACCES},
+    // Without any write bit the file is read-only, even for root.
+    UnwritableCase{"no_write_bit_stops_root_too",
+                   [](DiskTest &, const std::string &, const std::string &file) { return ::chmod(file.c_str(), 0444) == 0; },
+                   false, EACCES}),
     quillary::RowName());
 
 } // namespace
