@@ -5,11 +5,17 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <sys/stat.h>
 
 namespace quillary {
 
 FolderEntry openFolderOf(const std::string &path)
 {
+    // A name ending in '/' can only be a folder, never a file to write.
+    if (path.size() > 1 && path.back() == '/') {
+        struct stat st {};
+        throw ioErrorFromErrno(::stat(path.c_str(), &st) == 0 ? EISDIR : errno, path);
+    }
     const std::string folder = folderOf(path);
     int fd;
     do {

@@ -283,7 +283,9 @@ TEST_P(SaveFailure, SavingReportsTheFaultAndLeavesTheFolder)
 INSTANTIATE_TEST_SUITE_P(Table, SaveFailure, testing::Values(
     FailureCase{"missing_folder", "nowhere/n.qlet", ENOENT, "Invalid filename"},
     FailureCase{"file_used_as_folder", "file/n.qlet", ENOTDIR, "Invalid filename"},
-    FailureCase{"folder_as_target", "dir", EISDIR, "I/O error 21"}),
+    FailureCase{"folder_as_target", "dir", EISDIR, "I/O error 21"},
+    FailureCase{"folder_named_with_slash", "dir/", EISDIR, "I/O error 21"},
+    FailureCase{"file_named_with_slash", "file/", ENOTDIR, "I/O error 20"}),
     quillary::RowName());
 
 // ---- faults that stop root as well ------------------------------------------
