@@ -11,6 +11,8 @@
 #include <cerrno>
 #include <climits>
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,6 +37,14 @@ std::string resolveLinks(std::string path)
             path = folderOf(path) + '/' + target;
     }
     return path;
+}
+
+// Files may be added to an append-only folder but none removed or
+// replaced: a temporary file would stay there for good.
+bool folderIsAppendOnly(int folder)
+{
+    int flags = 0;
+    return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
 // Writes the new content to a temporary file and renames it over the
@@ -106,7 +116,8 @@ void writeFileSafelyFrom(const std::string &path, const std::function<void(const
     // Renaming over a file we may not write would get round its protection.
     if (::faccessat(folder, target.name.c_str(), W_OK, 0) != 0)
         throw ioErrorFromErrno(errno, target.path);
-    const bool renameKeepsIdentity = st.st_nlink == 1 && ::faccessat(folder, ".", W_OK, 0) == 0;
+    const bool renameKeepsIdentity = st.st_nlink == 1 && ::faccessat(folder, ".", W_OK, 0) == 0
+        && !folderIsAppendOnly(folder);
     if (!renameKeepsIdentity || !replaceByRename(target, &st, produce))
         writeInPlaceKeepingCopy(target, produce);
 }

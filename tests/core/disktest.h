@@ -125,6 +125,7 @@ public:
     void makeFolder(const std::string &name) { ASSERT_EQ(::mkdir(path(name).c_str(), 0755), 0); }
 
     bool makeImmutable(const std::string &p) { return m_faults->makeImmutable(p); }
+    bool makeAppendOnly(const std::string &p) { return m_faults->makeAppendOnly(p); }
     bool mountSmallDisk(const std::string &p, int bytes) { return m_faults->mountSmallDisk(p, bytes); }
     bool mountReadOnly(const std::string &p) { return m_faults->mountReadOnly(p); }
 

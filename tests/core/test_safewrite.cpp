@@ -217,6 +217,26 @@ INSTANTIATE_TEST_SUITE_P(Table, SharedFolder, testing::Values(
     SharedFolderCase{"open_folder", 0777}),
     RowName());
 
+using AppendOnlyFolder = DiskTest;
+
+// Nothing there may be replaced or removed, so no temporary file may be made.
+TEST_F(AppendOnlyFolder, NoteIsRewrittenInPlaceWithNothingBeside)
+{
+    makeFolder("log");
+    const std::string target = path("log/n.qlet");
+    writeBytes(target, kOldNote);
+    const ino_t inode = statOf(target).st_ino;
+    if (!makeAppendOnly(path("log")))
+        GTEST_SKIP() << "cannot make a folder append-only here (chattr +a needs root on ext4 or tmpfs)";
+
+    saveNoteFile(target, sampleNote());
+
+    EXPECT_EQ(readBytes(target), writeNote(sampleNote()));
+    EXPECT_EQ(statOf(target).st_ino, inode);
+    EXPECT_EQ(entriesOf(path("log")), Names{"n.qlet"});
+    EXPECT_EQ(entriesOf(stateFolder()), Names{});
+}
+
 // ---- leftovers of interrupted saves -------------------------------------------
 
 enum class EntryKind { File, Folder, Symlink };

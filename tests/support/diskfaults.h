@@ -48,16 +48,22 @@ public:
 
     // Makes the existing file `path` immutable, as chattr +i does: not even
     // root may write, replace or rename it (EPERM).
-    bool makeImmutable(const std::string &path)
+    bool makeImmutable(const std::string &path) { return setFlagUntilDone(path, FS_IMMUTABLE_FL); }
+
+    // Makes the existing folder `path` append-only, as chattr +a does: files
+    // may be added, but none removed, renamed or replaced (EPERM).
+    bool makeAppendOnly(const std::string &path) { return setFlagUntilDone(path, FS_APPEND_FL); }
+
+private:
+    bool setFlagUntilDone(const std::string &path, int flag)
     {
-        if (!setImmutable(path, true))
+        if (!setFlag(path, flag, true))
             return false;
-        m_undo.push_back([path] { setImmutable(path, false); });
+        m_undo.push_back([path, flag] { setFlag(path, flag, false); });
         return true;
     }
 
-private:
-    static bool setImmutable(const std::string &path, bool on)
+    static bool setFlag(const std::string &path, int flag, bool on)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -65,7 +71,7 @@ private:
         int flags = 0;
         bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
         if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            flags = on ? (flags | flag) : (flags & ~flag);
             done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         }
         ::close(fd);
