@@ -1,5 +1,7 @@
 // Opening and saving a ~100 MB note against plainly reading and writing the
-// same bytes, and the memory an open takes, measured in a fresh process.
+// same bytes, and the memory an open takes, measured in a fresh process;
+// then saving a note with a second hard link, which is rewritten in place
+// behind a copy of the old bytes, against saving one replaced by rename.
 //
 //   bench_notefile [repetitions]     (default 5; the best time counts)
 
@@ -165,6 +167,17 @@ int main(int argc, char **argv)
     if (quillary::readWholeFile(folder + "/saved.qlet") != bytes)
         fail("saved bytes differ from the file read");
 
+    // The copy of the old note goes to a state folder on the same disk, which
+    // is removed with the rest.
+    ::setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
+    const std::string linked = folder + "/linked.qlet";
+    quillary::saveNoteFile(linked, note);
+    if (::link(linked.c_str(), (folder + "/second-name.qlet").c_str()) != 0)
+        fail("hard link");
+    const double inPlace = best(repetitions, [&] { return seconds([&] { quillary::saveNoteFile(linked, note); }); });
+    if (quillary::readWholeFile(folder + "/second-name.qlet") != bytes)
+        fail("bytes saved in place differ from the file read");
+
     const double peak = double(peakBytes) / double(bytes.size());
 
     std::size_t lines = 0;
@@ -181,6 +194,8 @@ int main(int argc, char **argv)
     row("write+fsync bytes / saveNoteFile", write, save, 2);
     std::printf("%-34s %10s %9.2fx %7s  <  3 %s\n", "peak RSS of opening / file size", "", peak, "",
                 peak < 3 ? "ok" : "MISSED");
+    std::printf("%-34s %8.1fms %8.1fms %7.2f  (rename / in place)\n", "saveNoteFile, hard-linked note", save * 1e3,
+                inPlace * 1e3, inPlace / save);
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

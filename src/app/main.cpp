@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include <csignal>
 #include <cstdio>
 #include <sys/stat.h>
 
@@ -35,6 +36,9 @@ int main(int argc, char *argv[])
         break;
     }
 
+    // Past a file size limit a write then fails with EFBIG, which the save
+    // reports, instead of the signal killing the program with the note unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillary"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));

@@ -23,9 +23,14 @@ int Fd::close()
 
 Fd openOrThrow(const std::string &path, int flags, mode_t mode)
 {
+    return openAtOrThrow(AT_FDCWD, path, flags, mode, path);
+}
+
+Fd openAtOrThrow(int folder, const std::string &name, int flags, mode_t mode, const std::string &path)
+{
     int fd;
     do {
-        fd = ::open(path.c_str(), flags | O_CLOEXEC, mode);
+        fd = ::openat(folder, name.c_str(), flags | O_CLOEXEC, mode);
     } while (fd < 0 && errno == EINTR);
     if (fd < 0)
         throw ioErrorFromErrno(errno, path);

@@ -35,6 +35,9 @@ private:
 
 // The steps below throw IoError for `path` when they fail.
 Fd openOrThrow(const std::string &path, int flags, mode_t mode = 0);
+// Opens `name` relative to the open folder `folder`; `path` names the file
+// in errors.
+Fd openAtOrThrow(int folder, const std::string &name, int flags, mode_t mode, const std::string &path);
 void closeOrThrow(Fd &fd, const std::string &path);
 // Writes all of `bytes`: write() may take only part of them, and a full
 // disk can show as a short write before it shows as an error.

@@ -2,6 +2,7 @@
 
 #include "fileio/filedescriptor.h"
 #include "fileio/ioerror.h"
+#include "fileio/regularfile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -13,7 +14,8 @@ namespace quillary {
 void readFileInPieces(const std::string &path, std::size_t pieceSize,
                       const std::function<bool(std::string_view)> &consume)
 {
-    Fd fd = openOrThrow(path, O_RDONLY);
+    struct stat st {};
+    Fd fd = openRegularFile(AT_FDCWD, path, O_RDONLY, path, st);
     std::string buffer(pieceSize, '\0');
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
@@ -29,13 +31,11 @@ void readFileInPieces(const std::string &path, std::size_t pieceSize,
 
 std::string readWholeFile(const std::string &path)
 {
-    Fd fd = openOrThrow(path, O_RDONLY);
-    // Read straight into a string of the file's size; the small buffer only
-    // takes what a growing or unsized file (a pipe, /proc) has beyond that.
-    std::string bytes;
     struct stat st {};
-    if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0)
-        bytes.resize(static_cast<std::size_t>(st.st_size));
+    Fd fd = openRegularFile(AT_FDCWD, path, O_RDONLY, path, st);
+    // Read straight into a string of the file's size; the small buffer only
+    // takes what a growing file has beyond that.
+    std::string bytes(static_cast<std::size_t>(st.st_size), '\0');
     std::size_t filled = 0;
     char buffer[64 * 1024];
     for (;;) {

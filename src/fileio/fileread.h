@@ -7,8 +7,10 @@
 
 namespace quillary {
 
-// Both throw IoError when a file step fails. Paths are byte strings used as
-// given; a relative one resolves against the current directory at each call.
+// Both throw IoError when a file step fails, and refuse anything but a
+// regular file before reading (regularfile.h). Paths are byte strings used
+// as given; a relative one resolves against the current directory at each
+// call.
 
 // Hands the bytes of the existing file `path` to `consume` in pieces of at
 // most `pieceSize` bytes, until the file ends or `consume` returns false.

@@ -11,17 +11,21 @@ namespace quillary {
 
 // Replaces the content of `path` with `bytes`, so that a failure leaves the
 // old file as it was and success leaves no other file beside it. A target
-// that may not be written is left alone. A symbolic link keeps pointing to
-// its target, which receives the bytes. Where the file cannot be replaced
-// without changing its identity (its folder cannot be written, it has other
-// hard links, it is not a regular file) it is rewritten in place.
+// that may not be written, or has no write permission bit at all (root
+// included), is left alone; anything but a regular file is refused
+// (regularfile.h). A symbolic link keeps pointing to its target, which
+// receives the bytes. Where replacing the file would change its identity
+// (other hard links, another owner, a folder we may not write or that
+// refuses the rename) it is rewritten in place behind a copy of its old
+// bytes (inplacewrite.h).
 void writeFileSafely(const std::string &path, std::string_view bytes);
 
 // Receives the bytes of a file being written, in pieces.
 using ByteSink = std::function<void(std::string_view)>;
 
-// writeFileSafely with the bytes produced piece by piece: `produce` is
-// called once and hands every piece to the sink it gets.
+// writeFileSafely with the bytes produced piece by piece: `produce` hands
+// every piece to the sink it gets. It is called once, or a second time
+// when a folder refuses the rename only after the bytes were written.
 void writeFileSafelyFrom(const std::string &path, const std::function<void(const ByteSink &)> &produce);
 
 } // namespace quillary

@@ -5,6 +5,7 @@
 #include "fileio/safewrite.h"
 #include "placement/trimmed.h"
 
+#include <cerrno>
 #include <utility>
 
 namespace quillary {
@@ -180,12 +181,17 @@ std::string writeProfileString(std::string_view fileBytes, std::string_view sect
     return out;
 }
 
-std::string readProfileFile(const std::string &path)
+std::string readProfileFile(const std::string &path, int *readError)
 {
     try {
-        return readWholeFile(path);
-    } catch (const IoError &) {
+        std::string bytes = readWholeFile(path);
+        if (readError != nullptr)
+            *readError = 0;
+        return bytes;
+    } catch (const IoError &error) {
         // Reading settings must never stop the program; a lost read means defaults.
+        if (readError != nullptr)
+            *readError = error.code();
         return {};
     }
 }
@@ -196,7 +202,7 @@ IniWriteError::IniWriteError(const std::string &path, int code)
 }
 
 IniFile::IniFile(std::string path)
-    : m_path(std::move(path)), m_bytes(readProfileFile(m_path))
+    : m_path(std::move(path)), m_bytes(readProfileFile(m_path, &m_readError))
 {
 }
 
@@ -215,6 +221,9 @@ void IniFile::flush()
 {
     if (!m_changed)
         return;
+    // A missing file is made here; one we could not read keeps its content.
+    if (m_readError != 0 && m_readError != ENOENT)
+        throw IniWriteError(m_path, m_readError);
     try {
         writeFileSafely(m_path, m_bytes);
     } catch (const IoError &error) {

@@ -50,8 +50,10 @@ std::optional<std::string> readProfileString(std::string_view fileBytes, std::st
 std::string writeProfileString(std::string_view fileBytes, std::string_view section, std::string_view key,
                                std::string_view value);
 
-// The whole file; empty when it is missing or cannot be read. Never throws.
-std::string readProfileFile(const std::string &path);
+// The whole file; empty when it is missing or cannot be read. Never throws;
+// stores the system's error number of a failed read in `readError` when
+// given, 0 after a successful one.
+std::string readProfileFile(const std::string &path, int *readError = nullptr);
 
 // A settings file could not be written. what() is "Unable to write to <path>",
 // the text the placement store reports; code() is the system's error number.
@@ -66,7 +68,8 @@ private:
 
 // One open settings file: read once when constructed, changed in memory by
 // write(), put on disk as a whole by flush(), so many keys cost one write and
-// a failed write leaves the previous file in place.
+// a failed write leaves the previous file in place. A file that exists but
+// could not be read is never written: its content would be lost.
 class IniFile {
 public:
     explicit IniFile(std::string path);
@@ -77,11 +80,13 @@ public:
 
     // Writes the file when write() was called since the last successful
     // flush, even if the bytes came out the same; does nothing otherwise.
-    // Throws IniWriteError and stays unflushed on failure.
+    // Throws IniWriteError and stays unflushed on failure, and when the
+    // file existed but could not be read.
     void flush();
 
 private:
     std::string m_path;
+    int m_readError = 0;
     std::string m_bytes;
     bool m_changed = false;
 };

@@ -1,4 +1,5 @@
 #include "placement/inifile.h"
+#include "../support/diskfaults.h"
 #include "../support/filebytes.h"
 #include "../support/tablerows.h"
 
@@ -6,6 +7,8 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <fstream>
 #include <iterator>
 
@@ -284,5 +287,63 @@ TEST_F(IniFileOnDisk, FailedWriteNamesTheFile)
     }
     EXPECT_FALSE(std::filesystem::exists(path));
 }
+
+struct UnreadableCase {
+    const char *name;
+    // Makes the settings file at the path given; false where this machine cannot.
+    bool (*make)(const std::string &path);
+    bool asNobody; // root may read anything
+};
+
+class UnreadableSettings : public IniFileOnDisk, public testing::WithParamInterface<UnreadableCase> {};
+
+TEST_P(UnreadableSettings, ReadAsEmptyAndNeverWritten)
+{
+    const UnreadableCase &c = GetParam();
+    const std::string path = pathOf("quillbox.ini");
+    if (!c.make(path))
+        GTEST_SKIP() << "cannot make this file here";
+    ASSERT_EQ(::chmod(m_dir.c_str(), 0777), 0);
+    struct stat before {};
+    ASSERT_EQ(::lstat(path.c_str(), &before), 0);
+
+    // In a child stopped after a while: a FIFO or a device must not hold up start-up.
+    const quillary::ChildOutcome outcome = quillary::runInChild([&] {
+        IniFile ini(path);
+        std::string report = ini.read("TfrmMain", "FormVersion") ? "read a value; " : "";
+        ini.write("TfrmMain", "FormVersion", "0");
+        try {
+            ini.flush();
+            report += "written";
+        } catch (const IniWriteError &error) {
+            report += error.what();
+        }
+        return report;
+    }, c.asNobody, 5);
+
+    EXPECT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.report, "Unable to write to " + path);
+    struct stat after {};
+    ASSERT_EQ(::lstat(path.c_str(), &after), 0);
+    EXPECT_EQ(after.st_mode, before.st_mode);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+    if (S_ISREG(after.st_mode)) {
+        EXPECT_EQ(quillary::readBytes(path), "[Other]\nx=1\n");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreadableSettings, testing::Values(
+    UnreadableCase{"write_only_file",
+                   [](const std::string &p) {
+                       quillary::writeBytes(p, "[Other]\nx=1\n");
+                       if (::geteuid() == 0 && ::chown(p.c_str(), quillary::kNobody, quillary::kNobody) != 0)
+                           return false;
+                       return ::chmod(p.c_str(), 0200) == 0;
+                   },
+                   true},
+    UnreadableCase{"fifo", [](const std::string &p) { return ::mkfifo(p.c_str(), 0666) == 0; }, false},
+    UnreadableCase{"link_to_endless_device",
+                   [](const std::string &p) { return ::symlink("/dev/zero", p.c_str()) == 0; }, false}),
+    quillary::RowName());
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "../support/diskfaults.h"
+#include "disktest.h"
 #include "../support/filebytes.h"
 #include "fileio/fileread.h"
 #include "fileio/ioerror.h"
@@ -25,9 +25,16 @@
 #include <unistd.h>
 
 using namespace std::string_literals;
+using quillary::DiskTest;
+using quillary::entriesOf;
+using quillary::ioErrorOf;
 using quillary::IoError;
+using quillary::openDescriptors;
 using quillary::SectionList;
+using quillary::statOf;
 using quillary::TSection;
+using quillary::bigNote;
+using quillary::sampleNote;
 
 namespace {
 
@@ -92,86 +99,6 @@ INSTANTIATE_TEST_SUITE_P(Table, ErrorBoxText, testing::Values(
     quillary::RowName());
 
 // ---- files on disk --------------------------------------------------------
-
-std::vector<std::string> entriesOf(const std::string &folder)
-{
-    std::vector<std::string> names;
-    for (const auto &entry : std::filesystem::directory_iterator(folder))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-struct stat statOf(const std::string &path)
-{
-    struct stat st {};
-    EXPECT_EQ(::stat(path.c_str(), &st), 0) << path;
-    return st;
-}
-
-std::size_t openDescriptors()
-{
-    return std::size_t(std::distance(std::filesystem::directory_iterator("/proc/self/fd"),
-                                     std::filesystem::directory_iterator()));
-}
-
-SectionList sampleNote()
-{
-    return {TSection{"First", {"line one", "", "\t indented \t"}}, TSection{"% ====", {}},
-            TSection{"\xEF\xBB\xBF\xFF", {"\0"s}}};
-}
-
-// A note far larger than the small file systems and limits below.
-SectionList bigNote()
-{
-    SectionList note(1, TSection{"Big", {}});
-    for (int i = 0; i < 4000; ++i)
-        note[0].Lines.push_back(std::string(60, char('a' + i % 26)));
-    return note;
-}
-
-// A fresh folder per test; faults made in it are undone in reverse order.
-class DiskTest : public testing::Test {
-public:
-    void SetUp() override
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillary-notefileio-XXXXXX";
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
-    }
-
-    void TearDown() override
-    {
-        m_faults.reset(); // unmount before the folder goes
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-    }
-
-    std::string path(const std::string &name) const { return m_folder + "/" + name; }
-
-    void makeFolder(const std::string &name) { ASSERT_EQ(::mkdir(path(name).c_str(), 0755), 0); }
-
-    bool makeImmutable(const std::string &p) { return m_faults->makeImmutable(p); }
-    bool mountSmallDisk(const std::string &p, int bytes) { return m_faults->mountSmallDisk(p, bytes); }
-    bool mountReadOnly(const std::string &p) { return m_faults->mountReadOnly(p); }
-
-    std::string m_folder;
-    std::unique_ptr<quillary::DiskFaults> m_faults = std::make_unique<quillary::DiskFaults>();
-};
-
-// Runs `step` and returns the IoError it throws; fails the test if none.
-template <typename Step>
-IoError ioErrorOf(Step step)
-{
-    try {
-        step();
-    } catch (const IoError &e) {
-        return e;
-    }
-    ADD_FAILURE() << "no IoError thrown";
-    return IoError(0, "");
-}
 
 using SaveNoteFile = DiskTest;
 
@@ -268,6 +195,7 @@ TEST_F(SaveNoteFile, HardLinkedFileIsWrittenInPlace)
     EXPECT_EQ(statOf(path("a.qlet")).st_ino, inode);
     EXPECT_EQ(statOf(path("b.qlet")).st_ino, inode);
     EXPECT_EQ(entriesOf(m_folder), (std::vector<std::string>{"a.qlet", "b.qlet"}));
+    EXPECT_EQ(entriesOf(stateFolder()), std::vector<std::string>{}) << "the copy of the old note stayed";
 }
 
 TEST_F(SaveNoteFile, FileInUnwritableFolderIsWrittenInPlace)
@@ -283,6 +211,7 @@ TEST_F(SaveNoteFile, FileInUnwritableFolderIsWrittenInPlace)
     EXPECT_EQ(quillary::readBytes(path("locked/n.qlet")), quillary::writeNote(sampleNote()));
     EXPECT_EQ(statOf(path("locked/n.qlet")).st_ino, inode);
     EXPECT_EQ(entriesOf(path("locked")), std::vector<std::string>{"n.qlet"});
+    EXPECT_EQ(entriesOf(stateFolder()), std::vector<std::string>{}) << "the copy of the old note stayed";
 }
 
 TEST_F(SaveNoteFile, SettingsBytesAreWrittenUnchanged)
@@ -354,7 +283,9 @@ TEST_P(SaveFailure, SavingReportsTheFaultAndLeavesTheFolder)
 INSTANTIATE_TEST_SUITE_P(Table, SaveFailure, testing::Values(
     FailureCase{"missing_folder", "nowhere/n.qlet", ENOENT, "Invalid filename"},
     FailureCase{"file_used_as_folder", "file/n.qlet", ENOTDIR, "Invalid filename"},
-    FailureCase{"folder_as_target", "dir", EISDIR, "I/O error 21"}),
+    FailureCase{"folder_as_target", "dir", EISDIR, "I/O error 21"},
+    FailureCase{"folder_named_with_slash", "dir/", EISDIR, "I/O error 21"},
+    FailureCase{"file_named_with_slash", "file/", ENOTDIR, "I/O error 20"}),
     quillary::RowName());
 
 // ---- faults that stop root as well ------------------------------------------
@@ -399,74 +330,62 @@ INSTANTIATE_TEST_SUITE_P(Table, FullDisk, testing::Values(
     FullDiskCase{"existing_settings_file", true, false}),
     quillary::RowName());
 
-using FileSizeLimit = DiskTest;
+struct FileSizeLimitCase {
+    const char *name;
+    bool hardLinked; // rewritten in place rather than replaced
+    bool asNote;     // saveNoteFile, else writeFileSafely as the settings file uses it
+};
+
+class FileSizeLimit : public DiskTest, public testing::WithParamInterface<FileSizeLimitCase> {};
 
 // The same fault by a per-process limit, which needs no privilege; it runs in
-// a child so the limit does not outlive the test.
-TEST_F(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
+// a child so the limit does not outlive the test. With SIGXFSZ ignored, as
+// the program does, the write fails with EFBIG instead of killing it.
+TEST_P(FileSizeLimit, LeavesTheOldFileAndNoTemporary)
 {
+    const FileSizeLimitCase &c = GetParam();
     const std::string target = path("n.qlet");
     quillary::writeBytes(target, "old note\r\n% ====\r\n");
+    std::vector<std::string> names{"n.qlet"};
+    if (c.hardLinked) {
+        ASSERT_EQ(::link(target.c_str(), path("b.qlet").c_str()), 0);
+        names.insert(names.begin(), "b.qlet");
+    }
 
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    const std::string outcome = quillary::outcomeInChild([&] {
         std::signal(SIGXFSZ, SIG_IGN);
         const rlimit limit{16 * 1024, 16 * 1024};
         if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
-            ::_exit(100);
-        try {
+            throw IoError(0, "no limit");
+        if (c.asNote)
             quillary::saveNoteFile(target, bigNote());
-        } catch (const IoError &e) {
-            ::_exit(std::string(e.what()) == "I/O error " + std::to_string(e.code()) ? e.code() : 101);
-        }
-        ::_exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), EFBIG) << "0: saved anyway, 100: no limit, 101: wrong message";
+        else
+            quillary::writeFileSafely(target, quillary::writeNote(bigNote()));
+    });
+
+    EXPECT_EQ(outcome, "27 I/O error 27");
     EXPECT_EQ(quillary::readBytes(target), "old note\r\n% ====\r\n");
-    EXPECT_EQ(entriesOf(m_folder), std::vector<std::string>{"n.qlet"});
+    EXPECT_EQ(entriesOf(m_folder), names);
+    EXPECT_EQ(entriesOf(stateFolder()), std::vector<std::string>{});
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, FileSizeLimit, testing::Values(
+    FileSizeLimitCase{"replaced_note", false, true},
+    FileSizeLimitCase{"note_rewritten_in_place", true, true},
+    FileSizeLimitCase{"settings_file", false, false}),
+    quillary::RowName());
 
 // Saves as the unprivileged user "nobody" when running as root, since
 // permission bits do not stop root; reports what the save threw.
 IoError saveAsOrdinaryUser(const std::string &target, const SectionList &note)
 {
-    if (::geteuid() != 0)
-        return ioErrorOf([&] { quillary::saveNoteFile(target, note); });
-    int channel[2];
-    EXPECT_EQ(::pipe(channel), 0);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(channel[0]);
-        std::string report = "0\n";
-        if (::setgroups(0, nullptr) == 0 && ::setresgid(65534, 65534, 65534) == 0
-            && ::setresuid(65534, 65534, 65534) == 0) {
-            try {
-                quillary::saveNoteFile(target, note);
-            } catch (const IoError &e) {
-                report = std::to_string(e.code()) + "\n" + e.what();
-            }
-        }
-        const ssize_t ignored = ::write(channel[1], report.data(), report.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(channel[1]);
-    std::string report;
-    char buffer[256];
-    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
-        report.append(buffer, std::size_t(n));
-    ::close(channel[0]);
-    ::waitpid(child, nullptr, 0);
-    const auto newline = report.find('\n');
-    if (newline == std::string::npos || report.compare(0, newline, "0") == 0) {
-        ADD_FAILURE() << "no IoError thrown as an ordinary user";
+    const std::string report = quillary::outcomeInChild([&] { quillary::saveNoteFile(target, note); }, true);
+    const auto blank = report.find(' ');
+    if (report == "ok" || blank == std::string::npos) {
+        ADD_FAILURE() << "no IoError thrown as an ordinary user: " << report;
         return IoError(0, "");
     }
-    return IoError(std::atoi(report.c_str()), report.substr(newline + 1));
+    return IoError(std::atoi(report.c_str()), report.substr(blank + 1));
 }
 
 struct UnwritableCase {
@@ -512,7 +431,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UnwritableTarget, testing::Values(
                            return false;
                        return ::chmod(file.c_str(), 0444) == 0;
                    },
-                   true, EACCES}),
+                   true, EACCES},
+    // Without any write bit the file is read-only, even for root.
+    UnwritableCase{"no_write_bit_stops_root_too",
+                   [](DiskTest &, const std::string &, const std::string &file) { return ::chmod(file.c_str(), 0444) == 0; },
+                   false, EACCES}),
     quillary::RowName());
 
 } // namespace

@@ -2,10 +2,12 @@
 
 #include <fcntl.h>
 #include <functional>
+#include <grp.h>
 #include <linux/fs.h>
 #include <string>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -46,16 +48,22 @@ public:
 
     // Makes the existing file `path` immutable, as chattr +i does: not even
     // root may write, replace or rename it (EPERM).
-    bool makeImmutable(const std::string &path)
+    bool makeImmutable(const std::string &path) { return setFlagUntilDone(path, FS_IMMUTABLE_FL); }
+
+    // Makes the existing folder `path` append-only, as chattr +a does: files
+    // may be added, but none removed, renamed or replaced (EPERM).
+    bool makeAppendOnly(const std::string &path) { return setFlagUntilDone(path, FS_APPEND_FL); }
+
+private:
+    bool setFlagUntilDone(const std::string &path, int flag)
     {
-        if (!setImmutable(path, true))
+        if (!setFlag(path, flag, true))
             return false;
-        m_undo.push_back([path] { setImmutable(path, false); });
+        m_undo.push_back([path, flag] { setFlag(path, flag, false); });
         return true;
     }
 
-private:
-    static bool setImmutable(const std::string &path, bool on)
+    static bool setFlag(const std::string &path, int flag, bool on)
     {
         const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (fd < 0)
@@ -63,7 +71,7 @@ private:
         int flags = 0;
         bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
         if (done) {
-            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            flags = on ? (flags | flag) : (flags & ~flag);
             done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
         }
         ::close(fd);
@@ -72,5 +80,59 @@ private:
 
     std::vector<std::function<void()>> m_undo;
 };
+
+// The user and group "nobody", whom permission bits stop when root's do not.
+constexpr uid_t kNobody = 65534;
+
+// How a step run by runInChild ended.
+struct ChildOutcome {
+    bool finished = false; // false: hung past the time limit, died, or could not become nobody
+    std::string report;    // what the step returned
+};
+
+// Runs `step` in a forked child, as the user nobody when `asNobody` and
+// running as root, and returns what it reports. The child is killed after
+// `seconds`, so a step that would block for ever fails its test instead of
+// hanging it. Limits and signal settings the step makes die with the child.
+inline ChildOutcome runInChild(const std::function<std::string()> &step, bool asNobody = false,
+                               unsigned seconds = 10)
+{
+    int channel[2];
+    if (::pipe(channel) != 0)
+        return {};
+    const pid_t child = ::fork();
+    if (child < 0)
+        return {};
+    if (child == 0) {
+        ::close(channel[0]);
+        ::alarm(seconds);
+        if (asNobody && ::geteuid() == 0
+            && (::setgroups(0, nullptr) != 0 || ::setresgid(kNobody, kNobody, kNobody) != 0
+                || ::setresuid(kNobody, kNobody, kNobody) != 0))
+            ::_exit(1);
+        std::string report;
+        try {
+            report = step();
+        } catch (...) {
+            ::_exit(1);
+        }
+        for (std::size_t done = 0; done < report.size();) {
+            const ssize_t n = ::write(channel[1], report.data() + done, report.size() - done);
+            if (n <= 0)
+                ::_exit(1);
+            done += std::size_t(n);
+        }
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    ChildOutcome outcome;
+    char buffer[256];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;)
+        outcome.report.append(buffer, std::size_t(n));
+    ::close(channel[0]);
+    int status = 0;
+    outcome.finished = ::waitpid(child, &status, 0) == child && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return outcome;
+}
 
 } // namespace quillary

@@ -1,0 +1,55 @@
+#include "fileio/statefolder.h"
+
+#include "fileio/ioerror.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillary {
+
+namespace {
+
+std::string homeFolder()
+{
+    const char *home = std::getenv("HOME");
+    if (home != nullptr && *home != '\0')
+        return home;
+    const passwd *user = ::getpwuid(::getuid());
+    return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
+}
+
+// The base directory spec ignores relative settings.
+std::string stateHome()
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    if (state != nullptr && state[0] == '/')
+        return state;
+    return homeFolder() + "/.local/state";
+}
+
+} // namespace
+
+std::string stateFolder()
+{
+    const std::string folder = stateHome() + "/quillary";
+    if (folder.front() != '/')
+        throw ioErrorFromErrno(ENOENT, folder);
+    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+        const std::string part = folder.substr(0, slash);
+        if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
+            throw ioErrorFromErrno(errno, part);
+        if (slash == std::string::npos)
+            break;
+    }
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        throw ioErrorFromErrno(errno, folder);
+    if (!S_ISDIR(st.st_mode))
+        throw ioErrorFromErrno(ENOTDIR, folder);
+    return folder;
+}
+
+} // namespace quillary

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <string>
+
+namespace quillary {
+
+// The folder where the program keeps what it must not lose and cannot put
+// beside a note: $XDG_STATE_HOME/quillary, by default
+// ~/.local/state/quillary. Made with mode 0700, with any missing parents,
+// when absent. Throws IoError when it cannot be made.
+std::string stateFolder();
+
+} // namespace quillary
