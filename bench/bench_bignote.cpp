@@ -1,0 +1,140 @@
+// Opening a big note in the real window: time until the window is shown and
+// the peak memory, next to a bare QPlainTextEdit given the same text with
+// setPlainText, each in a process of its own so the peaks do not mix.
+//   bench_bignote [megabytes]     (default 100; the case measured at 1000)
+// Needs no display (offscreen).
+#include "timing.h"
+#include "window/tfrmmain.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPlainTextEdit>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <spawn.h>
+#include <string>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
+extern char **environ;
+
+namespace {
+
+// Lines of 90 to 110 letters and blanks, the same every run.
+void generate(const std::string &path, long long bytes, bool smallFirstSection)
+{
+    std::FILE *out = std::fopen(path.c_str(), "wb");
+    if (out == nullptr) {
+        std::perror("create note");
+        std::exit(2);
+    }
+    if (smallFirstSection)
+        std::fputs("First\r\nshort\r\n% ====\r\n", out);
+    std::fputs("Big\r\n", out);
+    std::uint32_t state = 12345;
+    std::string line;
+    for (long long written = 0; written < bytes;) {
+        state = state * 1664525u + 1013904223u;
+        line.assign(90 + state % 21, ' ');
+        for (char &c : line) {
+            state = state * 1664525u + 1013904223u;
+            const std::uint32_t r = state >> 24;
+            c = r % 7 == 0 ? ' ' : static_cast<char>('a' + r % 26);
+        }
+        line += "\r\n";
+        std::fwrite(line.data(), 1, line.size(), out);
+        written += static_cast<long long>(line.size());
+    }
+    std::fputs("% ====\r\n", out);
+    std::fclose(out);
+}
+
+// Runs in the child: opens `path` one way and prints the milliseconds.
+int child(int argc, char **argv, const std::string &mode, const std::string &path)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QElapsedTimer timer;
+    timer.start();
+    if (mode == "window") {
+        quillary::WindowOptions options;
+        options.fileArgument = path;
+        options.iniFileName = path + ".ini";
+        quillary::TfrmMain window(options);
+        window.show();
+        QCoreApplication::processEvents();
+        std::printf("%.0f\n", timer.nsecsElapsed() / 1e6);
+    } else {
+        QFile file(QString::fromStdString(path));
+        file.open(QIODevice::ReadOnly);
+        QPlainTextEdit editor;
+        editor.resize(562, 424);
+        editor.setPlainText(QString::fromUtf8(file.readAll()));
+        editor.show();
+        QCoreApplication::processEvents();
+        std::printf("%.0f\n", timer.nsecsElapsed() / 1e6);
+    }
+    std::fflush(stdout);
+    return 0;
+}
+
+struct Measured {
+    double ms = 0;
+    double peakMb = 0;
+};
+
+Measured measure(const char *self, const std::string &mode, const std::string &path)
+{
+    const std::string output = path + "." + mode + ".out";
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    const char *args[] = {self, "--child", mode.c_str(), path.c_str(), nullptr};
+    pid_t pid = 0;
+    if (posix_spawn(&pid, self, &actions, nullptr, const_cast<char **>(args), environ) != 0) {
+        std::perror("spawn");
+        std::exit(2);
+    }
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    Measured measured;
+    measured.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    if (std::FILE *in = std::fopen(output.c_str(), "r")) {
+        if (std::fscanf(in, "%lf", &measured.ms) != 1)
+            measured.ms = -1;
+        std::fclose(in);
+    }
+    return measured;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc == 4 && std::string(argv[1]) == "--child")
+        return child(argc, argv, argv[2], argv[3]);
+    const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
+    const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillary-bench-bignote";
+    std::filesystem::create_directories(folder);
+    std::printf("note of %lld MB: time to a shown window and peak memory (resident)\n", megabytes);
+    std::printf("%-28s %10s %10s %9s %12s %12s\n", "case", "window ms", "plain ms", "ratio", "window peak",
+                "plain peak");
+    for (const bool smallFirst : {false, true}) {
+        const std::string path = (folder / (smallFirst ? "small-first.qlet" : "one-section.qlet")).string();
+        generate(path, megabytes * 1000 * 1000, smallFirst);
+        const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+        const Measured window = measure(argv[0], "window", path);
+        const Measured plain = measure(argv[0], "plain", path);
+        std::printf("%-28s %10.0f %10.0f %9.2f %10.2fx %10.2fx\n",
+                    smallFirst ? "small first, big second" : "one big section", window.ms, plain.ms,
+                    window.ms / plain.ms, window.peakMb / fileMb, plain.peakMb / fileMb);
+        std::filesystem::remove(path);
+    }
+    std::filesystem::remove_all(folder);
+    return 0;
+}
