@@ -4,6 +4,7 @@
 // faults undone afterwards, and ways to look at the outcome.
 
 #include "../support/diskfaults.h"
+#include "../support/tempfolder.h"
 #include "document/section.h"
 #include "fileio/ioerror.h"
 
@@ -99,8 +100,6 @@ class DiskTest : public testing::Test {
 public:
     void SetUp() override
     {
-        m_folder = makeScratchFolder("quillary-notefileio-XXXXXX");
-        m_stateHome = makeScratchFolder("quillary-state-XXXXXX");
         const char *oldState = std::getenv("XDG_STATE_HOME");
         m_oldStateHome = oldState ? std::make_unique<std::string>(oldState) : nullptr;
         ::setenv("XDG_STATE_HOME", m_stateHome.c_str(), 1);
@@ -113,9 +112,6 @@ public:
             ::setenv("XDG_STATE_HOME", m_oldStateHome->c_str(), 1);
         else
             ::unsetenv("XDG_STATE_HOME");
-        std::error_code ignored;
-        std::filesystem::remove_all(m_folder, ignored);
-        std::filesystem::remove_all(m_stateHome, ignored);
     }
 
     std::string path(const std::string &name) const { return m_folder + "/" + name; }
@@ -129,19 +125,14 @@ public:
     bool mountSmallDisk(const std::string &p, int bytes) { return m_faults->mountSmallDisk(p, bytes); }
     bool mountReadOnly(const std::string &p) { return m_faults->mountReadOnly(p); }
 
-    std::string m_folder;
-    std::string m_stateHome;
+    // Declared ahead of the faults, so the faults go first.
+    TempFolder m_folderTemp{"quillary-notefileio"};
+    TempFolder m_stateTemp{"quillary-state"};
+    std::string m_folder = m_folderTemp.path().string();
+    std::string m_stateHome = m_stateTemp.path().string();
     std::unique_ptr<DiskFaults> m_faults = std::make_unique<DiskFaults>();
 
 private:
-    static std::string makeScratchFolder(const char *name)
-    {
-        const char *tmp = std::getenv("TMPDIR");
-        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/" + name;
-        EXPECT_NE(::mkdtemp(pattern.data()), nullptr);
-        return pattern;
-    }
-
     std::unique_ptr<std::string> m_oldStateHome;
 };
 

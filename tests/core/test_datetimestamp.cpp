@@ -1,14 +1,13 @@
 #include "document/datetimestamp.h"
 #include "../support/tablerows.h"
+#include "../support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
 #include <clocale>
 #include <cstdlib>
-#include <filesystem>
 #include <regex>
 #include <string>
-#include <unistd.h>
 
 using quillary::formatDateTimeStamp;
 
@@ -62,9 +61,6 @@ class RegionalTimeSeparator : public testing::TestWithParam<std::pair<const char
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillary-locales-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_folder = pattern;
         const std::string source = GetParam().first;
         const std::string command = "localedef -i " + source + " -f UTF-8 " + m_folder + "/" + source
             + ".UTF-8 >/dev/null 2>&1";
@@ -76,10 +72,10 @@ protected:
     {
         std::setlocale(LC_TIME, "C");
         unsetenv("LOCPATH");
-        std::filesystem::remove_all(m_folder);
     }
 
-    std::string m_folder;
+    quillary::TempFolder m_temp{"test_datetimestamp"};
+    std::string m_folder = m_temp.path().string();
 };
 
 TEST_P(RegionalTimeSeparator, IsTakenFromTheLocale)

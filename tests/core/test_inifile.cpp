@@ -2,6 +2,7 @@
 #include "../support/diskfaults.h"
 #include "../support/filebytes.h"
 #include "../support/tablerows.h"
+#include "../support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -218,17 +219,10 @@ INSTANTIATE_TEST_SUITE_P(Table, WriteProfileStringRejects, testing::Values(
 // A fresh folder per test, removed afterwards.
 class IniFileOnDisk : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "test_inifile.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string pathOf(const char *name) const { return (m_dir / name).string(); }
 
-    std::filesystem::path m_dir;
+    quillary::TempFolder m_temp{"test_inifile"};
+    std::filesystem::path m_dir = m_temp.path();
 };
 
 TEST_F(IniFileOnDisk, MissingFileReadsEmpty)

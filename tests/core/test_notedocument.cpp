@@ -1,6 +1,7 @@
 // The note's operations without a window: what each does to the sections,
 // the flags and the file name, which questions it asks, what it tells the
 // view, and which files it writes.
+#include "../support/tempfolder.h"
 #include "../support/filebytes.h"
 #include "../support/scriptedprompts.h"
 #include "../support/tablerows.h"
@@ -156,13 +157,8 @@ struct Files {
 class NoteDocumentTest : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "test_notedocument.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        s.dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(s.dir); }
+    TempFolder m_temp{"test_notedocument"};
+    void SetUp() override { s.dir = m_temp.path().string(); }
 
     void expectNote(const Note &expected) const
     {

@@ -4,6 +4,7 @@
 #include "placement/placementrules.h"
 #include "../support/filebytes.h"
 #include "../support/tablerows.h"
+#include "../support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,14 +67,6 @@ std::string keepsBounds(ShowState state)
 class SettingsFile : public testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        std::string pattern = (std::filesystem::temp_directory_path() / "test_placementrules.XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_dir = pattern;
-    }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
-
     std::string path() const { return (m_dir / "quillbox.ini").string(); }
 
     std::optional<PlacementToApply> read(const std::string &bytes, const ScreenFacts &screen = kScreen) const
@@ -89,7 +82,8 @@ protected:
         file.flush();
     }
 
-    std::filesystem::path m_dir;
+    TempFolder m_temp{"test_placementrules"};
+    std::filesystem::path m_dir = m_temp.path();
 };
 
 // Loading

@@ -1,5 +1,6 @@
 #include "placement/settingslocation.h"
 #include "../support/tablerows.h"
+#include "../support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -66,19 +67,16 @@ class SettingsOfThisProgram : public testing::Test
 protected:
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillary-settings-XXXXXX").string();
-        ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-        m_root = pattern;
         std::filesystem::create_directories(m_root / "bin");
         ASSERT_EQ(setenv("XDG_CONFIG_HOME", (m_root / "config").c_str(), 1), 0);
     }
     void TearDown() override
     {
         unsetenv("XDG_CONFIG_HOME");
-        std::filesystem::remove_all(m_root);
     }
 
-    std::filesystem::path m_root;
+    TempFolder m_temp{"test_settingslocation"};
+    std::filesystem::path m_root = m_temp.path();
 };
 
 TEST_F(SettingsOfThisProgram, InstalledMakesTheConfigurationFolder)
