@@ -1,8 +1,9 @@
 #include "window/noteeditor.h"
 
-#include "window/bytetext.h"
+#include "window/breakmarks.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -38,12 +39,12 @@ std::vector<std::string> NoteEditor::lines() const
         const QTextLayout *blockLayout = block.layout();
         const int lineCount = blockLayout->lineCount();
         if (lineCount == 0) {
-            result.push_back(encodeText(text));
+            result.push_back(bytesFromEditorText(text));
             continue;
         }
         for (int i = 0; i < lineCount; ++i) {
             const QTextLine line = blockLayout->lineAt(i);
-            result.push_back(encodeText(text.mid(line.textStart(), line.textLength())));
+            result.push_back(bytesFromEditorText(text.mid(line.textStart(), line.textLength())));
         }
     }
     return result;
@@ -66,7 +67,7 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
         else
             joined.append(1, '\n').append(line);
     }
-    const QString added = decodeBytes(joined);
+    const QString added = editorTextFromBytes(joined);
     {
         const QScopedValueRollback<bool> guard(m_programChange, true);
         // What the program appends is not the user's to undo.
@@ -84,6 +85,55 @@ void NoteEditor::clearText()
 {
     const QScopedValueRollback<bool> guard(m_programChange, true);
     clear();
+}
+
+QMimeData *NoteEditor::createMimeDataFromSelection() const
+{
+    QMimeData *data = QPlainTextEdit::createMimeDataFromSelection();
+    const QString text = data->text();
+    if (!text.contains(QChar(breakMark)))
+        return data;
+    // The marks are the editor's own business; others get the text without them.
+    delete data;
+    data = new QMimeData;
+    data->setText(withoutBreakMarks(text));
+    return data;
+}
+
+void NoteEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData marked;
+    marked.setText(withBreakMarks(escapeUserBreakMarks(source->text())));
+    QPlainTextEdit::insertFromMimeData(&marked);
+}
+
+void NoteEditor::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->text().contains(QChar(breakMark))) {
+        QPlainTextEdit::keyPressEvent(event);
+        return;
+    }
+    QKeyEvent escaped(event->type(), event->key(), event->modifiers(), escapeUserBreakMarks(event->text()),
+                      event->isAutoRepeat(), ushort(event->count()));
+    QPlainTextEdit::keyPressEvent(&escaped);
+    event->setAccepted(escaped.isAccepted());
+}
+
+void NoteEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().contains(QChar(breakMark))) {
+        QPlainTextEdit::inputMethodEvent(event);
+        return;
+    }
+    QInputMethodEvent escaped(event->preeditString(), event->attributes());
+    escaped.setCommitString(escapeUserBreakMarks(event->commitString()), event->replacementStart(),
+                            event->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&escaped);
+    event->setAccepted(escaped.isAccepted());
 }
 
 void NoteEditor::focusInEvent(QFocusEvent *event)

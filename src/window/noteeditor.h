@@ -35,6 +35,12 @@ Q_SIGNALS:
     void keyReleased(int key);
 
 protected:
+    // The editor breaks overlong words with marks of its own (see
+    // breakmarks.h): they never leave it, and text coming in gets them.
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
