@@ -76,7 +76,16 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
         end.movePosition(QTextCursor::End);
         end.insertText(added);
         document()->setUndoRedoEnabled(true);
-        moveCursor(QTextCursor::End); // and scroll there
+        if (isVisible()) {
+            moveCursor(QTextCursor::End); // and scroll there
+        } else {
+            // Scrolling lays the text out at the present width; a hidden editor
+            // (the window loading its first note) gets its real width when it
+            // is shown, and a long paragraph would be laid out twice.
+            if (textCursor().position() != end.position())
+                setTextCursor(end);
+            m_revealCursorOnShow = true;
+        }
     }
     Q_EMIT changed();
 }
@@ -134,6 +143,15 @@ void NoteEditor::inputMethodEvent(QInputMethodEvent *event)
                             event->replacementLength());
     QPlainTextEdit::inputMethodEvent(&escaped);
     event->setAccepted(escaped.isAccepted());
+}
+
+void NoteEditor::showEvent(QShowEvent *event)
+{
+    QPlainTextEdit::showEvent(event);
+    if (m_revealCursorOnShow) {
+        m_revealCursorOnShow = false;
+        ensureCursorVisible();
+    }
 }
 
 void NoteEditor::focusInEvent(QFocusEvent *event)

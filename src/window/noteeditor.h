@@ -41,11 +41,13 @@ protected:
     void insertFromMimeData(const QMimeData *source) override;
     void keyPressEvent(QKeyEvent *event) override;
     void inputMethodEvent(QInputMethodEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
     bool m_programChange = false;
+    bool m_revealCursorOnShow = false;
 };
 
 } // namespace quillary
