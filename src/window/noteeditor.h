@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -46,7 +47,15 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // Runs an edit of the user's, then brings the marks of the blocks it
+    // changed up to date and takes the caret off any mark.
+    void userEdit(const std::function<void()> &edit, bool backwards, bool oneUndoStep);
+    bool nearLongWord() const;
+    void remarkBlocks(int from, int to);
+    void stepOffMarks(bool backwards);
+
     bool m_programChange = false;
+    bool m_userEdit = false;
     bool m_revealCursorOnShow = false;
 };
 

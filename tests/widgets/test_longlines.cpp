@@ -14,6 +14,9 @@
 #include <QTextBlock>
 #include <QTextLayout>
 
+#include <algorithm>
+#include <functional>
+
 #include <gtest/gtest.h>
 
 namespace quillary {
@@ -215,6 +218,113 @@ TEST_F(LongLineTest, PastedLongLineIsMarkedAndKeepsUsersZeroWidthSpace)
     plain.setPlainText(escapeUserBreakMarks(QString::fromStdString(line)));
     EXPECT_EQ(firstDifference(editor.lines(), displayedLines(plain)), "");
     EXPECT_TRUE(joined(editor.lines()) == line);
+}
+
+// The caret as the user sees it: how many characters of the text lie before it.
+int visibleOffset(const QTextCursor &cursor)
+{
+    const QString before = cursor.document()->toRawText().left(cursor.position());
+    return int(before.size() - before.count(QChar(breakMark)));
+}
+
+void placeCaret(NoteEditor &editor, int offset)
+{
+    QTextCursor cursor(editor.document());
+    while (visibleOffset(cursor) < offset || editor.document()->characterAt(cursor.position()) == QChar(breakMark))
+        cursor.setPosition(cursor.position() + 1);
+    editor.setTextCursor(cursor);
+}
+
+struct EditCase {
+    const char *name;
+    int offset; // where the caret is put, in characters of the text
+    std::function<void(NoteEditor &)> action;
+    std::function<void(std::string &)> expected;
+};
+
+const std::string run = words + repeated("x", T + 3000) + " tail";
+const int inMarkedPart = int(words.size()) + T + 1000;
+const int inUnmarkedPart = int(words.size()) + 100;
+
+class LongLineEdit : public LongLineTest, public testing::WithParamInterface<EditCase> {};
+
+TEST_P(LongLineEdit, EditedTextWrapsAsQtWithoutMarks)
+{
+    editor.appendLines({run});
+    editor.setFocus();
+    placeCaret(editor, GetParam().offset);
+    GetParam().action(editor);
+    std::string text = run;
+    GetParam().expected(text);
+    plain.setPlainText(QString::fromStdString(text) + QLatin1Char('\n'));
+    for (int width : {90, 557}) {
+        SCOPED_TRACE(width);
+        resizeBoth(width);
+        EXPECT_EQ(firstDifference(editor.lines(), displayedLines(plain)), "");
+        std::string unbroken = text;
+        unbroken.erase(std::remove(unbroken.begin(), unbroken.end(), '\n'), unbroken.end());
+        EXPECT_TRUE(joined(editor.lines()) == unbroken);
+    }
+    // Undoing every step gives back the loaded text, wrapped as before.
+    while (editor.document()->isUndoAvailable())
+        editor.undo();
+    plain.setPlainText(QString::fromStdString(run) + QLatin1Char('\n'));
+    EXPECT_EQ(firstDifference(editor.lines(), displayedLines(plain)), "");
+}
+
+void type(NoteEditor &editor, const char *text)
+{
+    QTest::keyClicks(&editor, QString::fromUtf8(text));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LongLineEdit, testing::Values(
+    EditCase{"letter_typed_in_the_marked_part", inMarkedPart, [](NoteEditor &e) { type(e, "Q"); },
+             [](std::string &t) { t.insert(size_t(inMarkedPart), "Q"); }},
+    EditCase{"word_typed_in_the_marked_part", inMarkedPart, [](NoteEditor &e) { type(e, "Quill"); },
+             [](std::string &t) { t.insert(size_t(inMarkedPart), "Quill"); }},
+    EditCase{"blank_typed_leaves_a_short_rest", inMarkedPart, [](NoteEditor &e) { type(e, " "); },
+             [](std::string &t) { t.insert(size_t(inMarkedPart), " "); }},
+    EditCase{"blank_typed_leaves_a_long_rest", inUnmarkedPart, [](NoteEditor &e) { type(e, " "); },
+             [](std::string &t) { t.insert(size_t(inUnmarkedPart), " "); }},
+    EditCase{"backspace_in_the_marked_part", inMarkedPart,
+             [](NoteEditor &e) { QTest::keyClick(&e, Qt::Key_Backspace); },
+             [](std::string &t) { t.erase(size_t(inMarkedPart) - 1, 1); }},
+    EditCase{"delete_in_the_marked_part", inMarkedPart, [](NoteEditor &e) { QTest::keyClick(&e, Qt::Key_Delete); },
+             [](std::string &t) { t.erase(size_t(inMarkedPart), 1); }},
+    EditCase{"backspace_in_the_unmarked_part", inUnmarkedPart,
+             [](NoteEditor &e) { QTest::keyClick(&e, Qt::Key_Backspace); },
+             [](std::string &t) { t.erase(size_t(inUnmarkedPart) - 1, 1); }},
+    EditCase{"deleting_the_blank_before_joins_words", int(words.size()) - 1,
+             [](NoteEditor &e) { QTest::keyClick(&e, Qt::Key_Delete); },
+             [](std::string &t) { t.erase(words.size() - 1, 1); }},
+    EditCase{"line_break_typed_in_the_marked_part", inMarkedPart,
+             [](NoteEditor &e) { QTest::keyClick(&e, Qt::Key_Return); },
+             [](std::string &t) { t.insert(size_t(inMarkedPart), "\n"); }},
+    EditCase{"long_word_pasted_into_the_run", inUnmarkedPart,
+             [](NoteEditor &e) {
+                 QApplication::clipboard()->setText(QString::fromStdString(repeated("p", T + 10)));
+                 e.paste();
+             },
+             [](std::string &t) { t.insert(size_t(inUnmarkedPart), repeated("p", T + 10)); }}),
+    quillary::RowName());
+
+TEST_F(LongLineTest, CaretMovesOneCharacterPerKeyOverMarks)
+{
+    editor.appendLines({run});
+    editor.setFocus();
+    placeCaret(editor, inMarkedPart);
+    for (int i = 1; i <= 5; ++i) {
+        QTest::keyClick(&editor, Qt::Key_Right);
+        EXPECT_EQ(visibleOffset(editor.textCursor()), inMarkedPart + i);
+    }
+    for (int i = 1; i <= 7; ++i) {
+        QTest::keyClick(&editor, Qt::Key_Left);
+        EXPECT_EQ(visibleOffset(editor.textCursor()), inMarkedPart + 5 - i);
+    }
+    QTest::keyClick(&editor, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&editor, Qt::Key_Right, Qt::ShiftModifier);
+    editor.copy();
+    EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("xx"));
 }
 
 TEST(BreakMarks, TakingThemOutGivesBackTheText)
