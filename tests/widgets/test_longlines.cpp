@@ -327,6 +327,20 @@ TEST_F(LongLineTest, CaretMovesOneCharacterPerKeyOverMarks)
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("xx"));
 }
 
+TEST(LongLineLoad, HiddenEditorShowsTheCaretAtTheEndOnceShown)
+{
+    // The window loads its first note before it is shown.
+    NoteEditor editor;
+    editor.setFont(windowFont());
+    editor.resize(300, 200);
+    editor.appendLines({"first", repeated("h", 3 * T), "last"});
+    EXPECT_EQ(editor.textCursor().position(), editor.document()->characterCount() - 1);
+    editor.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&editor));
+    EXPECT_TRUE(editor.viewport()->rect().contains(editor.cursorRect()));
+    EXPECT_EQ(editor.textCursor().position(), editor.document()->characterCount() - 1);
+}
+
 TEST(BreakMarks, TakingThemOutGivesBackTheText)
 {
     const QString samples[] = {
