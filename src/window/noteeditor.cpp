@@ -25,6 +25,7 @@ NoteEditor::NoteEditor(QWidget *parent)
         if (!m_programChange)
             Q_EMIT changed();
     });
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_edited = true; });
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!m_userEdit)
             stepOffMarks(false);
@@ -182,19 +183,22 @@ void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards, boo
     const int caret = textCursor().position();
     {
         const QScopedValueRollback<bool> guard(m_userEdit, true);
+        // Text before the selection stays where it was; the edit ends at the
+        // caret (or, for a deleting key at the start of a line, before it).
+        const int from = textCursor().selectionStart();
+        m_edited = false;
         // The edit and its new marks are undone together. Only then: typing
         // in ordinary text keeps Qt's merging of keystrokes into one step.
         QTextCursor step(document());
         if (oneUndoStep)
             step.beginEditBlock();
-        // Text before the selection stays where it was; the edit ends at the
-        // caret (or, for a deleting key at the start of a line, before it).
-        const int from = textCursor().selectionStart();
         edit();
-        const int at = textCursor().position();
-        remarkBlocks(std::min(from, at), std::max(from, at));
         if (oneUndoStep)
-            step.endEditBlock();
+            step.endEditBlock(); // reports the change
+        if (m_edited) { // not for keys that only move
+            const int at = textCursor().position();
+            remarkBlocks(std::min(from, at), std::max(from, at));
+        }
     }
     stepOffMarks(backwards && textCursor().position() < caret);
 }
@@ -202,7 +206,7 @@ void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards, boo
 void NoteEditor::remarkBlocks(int from, int to)
 {
     // An edit can lengthen, shorten, split or join a long word: mark the
-    // blocks it touched as if they had been loaded, inside the same undo step.
+    // blocks it touched as if they had been loaded, inside the edit's undo step.
     const QScopedValueRollback<bool> guard(m_programChange, true);
     const int lastNumber = document()->findBlock(std::min(to, document()->characterCount() - 1)).blockNumber();
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.blockNumber() <= lastNumber;
@@ -222,9 +226,11 @@ void NoteEditor::remarkBlocks(int from, int to)
                && text[text.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
             ++tail;
         QTextCursor cursor(document());
+        cursor.joinPreviousEditBlock();
         cursor.setPosition(block.position() + int(head));
         cursor.setPosition(block.position() + int(text.size() - tail), QTextCursor::KeepAnchor);
         cursor.insertText(wanted.mid(head, wanted.size() - head - tail));
+        cursor.endEditBlock();
     }
 }
 

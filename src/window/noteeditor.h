@@ -56,6 +56,7 @@ private:
 
     bool m_programChange = false;
     bool m_userEdit = false;
+    bool m_edited = false;
     bool m_revealCursorOnShow = false;
 };
 

@@ -10,6 +10,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QMimeData>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -325,6 +326,19 @@ TEST_F(LongLineTest, CaretMovesOneCharacterPerKeyOverMarks)
     QTest::keyClick(&editor, Qt::Key_Right, Qt::ShiftModifier);
     editor.copy();
     EXPECT_EQ(QApplication::clipboard()->text(), QStringLiteral("xx"));
+}
+
+TEST_F(LongLineTest, EditInsideALongWordIsOneChangeAndOneUndoStep)
+{
+    editor.appendLines({run});
+    editor.setFocus();
+    placeCaret(editor, inUnmarkedPart);
+    QSignalSpy changes(&editor, &NoteEditor::changed);
+    type(editor, " ");
+    EXPECT_EQ(changes.count(), 1);
+    editor.undo(); // one step takes back the blank and the moved marks
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    EXPECT_TRUE(joined(editor.lines()) == run);
 }
 
 TEST(LongLineLoad, HiddenEditorShowsTheCaretAtTheEndOnceShown)
