@@ -336,9 +336,14 @@ TEST_F(LongLineTest, EditInsideALongWordIsOneChangeAndOneUndoStep)
     QSignalSpy changes(&editor, &NoteEditor::changed);
     type(editor, " ");
     EXPECT_EQ(changes.count(), 1);
-    editor.undo(); // one step takes back the blank and the moved marks
+    QTest::keySequence(&editor, QKeySequence::Undo); // one step takes back the blank and the moved marks
     EXPECT_FALSE(editor.document()->isUndoAvailable());
     EXPECT_TRUE(joined(editor.lines()) == run);
+    QTest::keySequence(&editor, QKeySequence::Redo);
+    std::string typed = run;
+    typed.insert(size_t(inUnmarkedPart), " ");
+    plain.setPlainText(QString::fromStdString(typed) + QLatin1Char('\n'));
+    EXPECT_EQ(firstDifference(editor.lines(), displayedLines(plain)), "");
 }
 
 TEST(LongLineLoad, HiddenEditorShowsTheCaretAtTheEndOnceShown)
