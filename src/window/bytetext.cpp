@@ -102,6 +102,15 @@ QString decodeBytes(std::string_view bytes)
     return text;
 }
 
+QString bytePlaceholders(std::string_view bytes)
+{
+    QString text;
+    text.reserve(qsizetype(bytes.size()));
+    for (const char b : bytes)
+        text.append(QChar(char16_t(placeholderBase + static_cast<unsigned char>(b))));
+    return text;
+}
+
 std::string encodeText(const QString &text)
 {
     // At most three bytes for each UTF-16 unit.

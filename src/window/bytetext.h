@@ -15,4 +15,8 @@ namespace quillary {
 QString decodeBytes(std::string_view bytes);
 std::string encodeText(const QString &text);
 
+// The placeholders that stand for `bytes` one by one; encodeText() turns them
+// back into exactly those bytes.
+QString bytePlaceholders(std::string_view bytes);
+
 } // namespace quillary

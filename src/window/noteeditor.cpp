@@ -1,11 +1,14 @@
 #include "window/noteeditor.h"
 
-#include "window/bytetext.h"
+#include "window/breakmarks.h"
 
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QScopedValueRollback>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
 
 namespace quillary {
 
@@ -21,6 +24,11 @@ NoteEditor::NoteEditor(QWidget *parent)
     connect(this, &QPlainTextEdit::textChanged, this, [this] {
         if (!m_programChange)
             Q_EMIT changed();
+    });
+    connect(document(), &QTextDocument::contentsChange, this, [this] { m_edited = true; });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_userEdit)
+            stepOffMarks(false);
     });
 }
 
@@ -38,12 +46,12 @@ std::vector<std::string> NoteEditor::lines() const
         const QTextLayout *blockLayout = block.layout();
         const int lineCount = blockLayout->lineCount();
         if (lineCount == 0) {
-            result.push_back(encodeText(text));
+            result.push_back(bytesFromEditorText(text));
             continue;
         }
         for (int i = 0; i < lineCount; ++i) {
             const QTextLine line = blockLayout->lineAt(i);
-            result.push_back(encodeText(text.mid(line.textStart(), line.textLength())));
+            result.push_back(bytesFromEditorText(text.mid(line.textStart(), line.textLength())));
         }
     }
     return result;
@@ -66,7 +74,7 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
         else
             joined.append(1, '\n').append(line);
     }
-    const QString added = decodeBytes(joined);
+    const QString added = editorTextFromBytes(joined);
     {
         const QScopedValueRollback<bool> guard(m_programChange, true);
         // What the program appends is not the user's to undo.
@@ -75,7 +83,16 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
         end.movePosition(QTextCursor::End);
         end.insertText(added);
         document()->setUndoRedoEnabled(true);
-        moveCursor(QTextCursor::End); // and scroll there
+        if (isVisible()) {
+            moveCursor(QTextCursor::End); // and scroll there
+        } else {
+            // Scrolling lays the text out at the present width; a hidden editor
+            // (the window loading its first note) gets its real width when it
+            // is shown, and a long paragraph would be laid out twice.
+            if (textCursor().position() != end.position())
+                setTextCursor(end);
+            m_revealCursorOnShow = true;
+        }
     }
     Q_EMIT changed();
 }
@@ -84,6 +101,164 @@ void NoteEditor::clearText()
 {
     const QScopedValueRollback<bool> guard(m_programChange, true);
     clear();
+}
+
+QMimeData *NoteEditor::createMimeDataFromSelection() const
+{
+    QMimeData *data = QPlainTextEdit::createMimeDataFromSelection();
+    const QString text = data->text();
+    if (!text.contains(QChar(breakMark)))
+        return data;
+    // The marks are the editor's own business; others get the text without them.
+    delete data;
+    data = new QMimeData;
+    data->setText(withoutBreakMarks(text));
+    return data;
+}
+
+void NoteEditor::insertFromMimeData(const QMimeData *source)
+{
+    if (!source->hasText()) {
+        QPlainTextEdit::insertFromMimeData(source);
+        return;
+    }
+    QMimeData escaped;
+    escaped.setText(escapeUserBreakMarks(source->text()));
+    userEdit([&] { QPlainTextEdit::insertFromMimeData(&escaped); }, false, true);
+}
+
+void NoteEditor::keyPressEvent(QKeyEvent *event)
+{
+    const bool backwards = event->matches(QKeySequence::MoveToPreviousChar)
+        || event->matches(QKeySequence::SelectPreviousChar) || event->matches(QKeySequence::MoveToPreviousWord)
+        || event->matches(QKeySequence::SelectPreviousWord);
+    if (!textCursor().hasSelection()) {
+        // A deleting key takes the character the user sees, not a mark in front of it.
+        const bool back = event->matches(QKeySequence::DeleteStartOfWord) || event->key() == Qt::Key_Backspace;
+        const bool forth = event->matches(QKeySequence::Delete) || event->matches(QKeySequence::DeleteEndOfWord);
+        if (back || forth) {
+            QTextCursor cursor = textCursor();
+            while (document()->characterAt(back ? cursor.position() - 1 : cursor.position()) == QChar(breakMark))
+                cursor.setPosition(cursor.position() + (back ? -1 : 1));
+            const QScopedValueRollback<bool> quiet(m_userEdit, true);
+            setTextCursor(cursor);
+        }
+    }
+    if (!event->text().contains(QChar(breakMark))) {
+        userEdit([&] { QPlainTextEdit::keyPressEvent(event); }, backwards, nearLongWord());
+        return;
+    }
+    QKeyEvent escaped(event->type(), event->key(), event->modifiers(), escapeUserBreakMarks(event->text()),
+                      event->isAutoRepeat(), ushort(event->count()));
+    userEdit([&] { QPlainTextEdit::keyPressEvent(&escaped); }, backwards, nearLongWord());
+    event->setAccepted(escaped.isAccepted());
+}
+
+void NoteEditor::inputMethodEvent(QInputMethodEvent *event)
+{
+    if (!event->commitString().contains(QChar(breakMark))) {
+        userEdit([&] { QPlainTextEdit::inputMethodEvent(event); }, false, nearLongWord());
+        return;
+    }
+    QInputMethodEvent escaped(event->preeditString(), event->attributes());
+    escaped.setCommitString(escapeUserBreakMarks(event->commitString()), event->replacementStart(),
+                            event->replacementLength());
+    userEdit([&] { QPlainTextEdit::inputMethodEvent(&escaped); }, false, nearLongWord());
+    event->setAccepted(escaped.isAccepted());
+}
+
+bool NoteEditor::nearLongWord() const
+{
+    const QTextCursor cursor = textCursor();
+    for (const int at : {cursor.anchor(), cursor.position()}) {
+        const QTextBlock block = document()->findBlock(at);
+        if (block.length() > breakMarkRunLength || block.text().contains(QChar(breakMark)))
+            return true;
+    }
+    return false;
+}
+
+void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards, bool oneUndoStep)
+{
+    const int caret = textCursor().position();
+    {
+        const QScopedValueRollback<bool> guard(m_userEdit, true);
+        // Text before the selection stays where it was; the edit ends at the
+        // caret (or, for a deleting key at the start of a line, before it).
+        const int from = textCursor().selectionStart();
+        m_edited = false;
+        // The edit and its new marks are undone together. Only then: typing
+        // in ordinary text keeps Qt's merging of keystrokes into one step.
+        QTextCursor step(document());
+        if (oneUndoStep)
+            step.beginEditBlock();
+        edit();
+        if (oneUndoStep)
+            step.endEditBlock(); // reports the change
+        if (m_edited) { // not for keys that only move
+            const int at = textCursor().position();
+            remarkBlocks(std::min(from, at), std::max(from, at));
+        }
+    }
+    stepOffMarks(backwards && textCursor().position() < caret);
+}
+
+void NoteEditor::remarkBlocks(int from, int to)
+{
+    // An edit can lengthen, shorten, split or join a long word: mark the
+    // blocks it touched as if they had been loaded, inside the edit's undo step.
+    const QScopedValueRollback<bool> guard(m_programChange, true);
+    const int lastNumber = document()->findBlock(std::min(to, document()->characterCount() - 1)).blockNumber();
+    for (QTextBlock block = document()->findBlock(from); block.isValid() && block.blockNumber() <= lastNumber;
+         block = block.next()) {
+        const QString text = block.text();
+        if (text.size() <= breakMarkRunLength && !text.contains(QChar(breakMark)))
+            continue;
+        const QString wanted = withBreakMarks(withoutBreakMarks(text));
+        if (wanted == text)
+            continue;
+        // Replace only the part that differs, so that the caret stays put.
+        qsizetype head = 0;
+        while (head < text.size() && head < wanted.size() && text[head] == wanted[head])
+            ++head;
+        qsizetype tail = 0;
+        while (tail < text.size() - head && tail < wanted.size() - head
+               && text[text.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
+            ++tail;
+        QTextCursor cursor(document());
+        cursor.joinPreviousEditBlock();
+        cursor.setPosition(block.position() + int(head));
+        cursor.setPosition(block.position() + int(text.size() - tail), QTextCursor::KeepAnchor);
+        cursor.insertText(wanted.mid(head, wanted.size() - head - tail));
+        cursor.endEditBlock();
+    }
+}
+
+void NoteEditor::stepOffMarks(bool backwards)
+{
+    // Before and after a mark is the same place on screen: the caret rests
+    // only after it, so that moving by a character always moves visibly.
+    QTextCursor cursor = textCursor();
+    if (document()->characterAt(cursor.position()) != QChar(breakMark))
+        return;
+    const QTextCursor::MoveMode mode = cursor.hasSelection() ? QTextCursor::KeepAnchor : QTextCursor::MoveAnchor;
+    while (document()->characterAt(cursor.position()) == QChar(breakMark)) {
+        if (backwards)
+            cursor.movePosition(QTextCursor::PreviousCharacter, mode);
+        else
+            cursor.setPosition(cursor.position() + 1, mode);
+    }
+    const QScopedValueRollback<bool> quiet(m_userEdit, true);
+    setTextCursor(cursor);
+}
+
+void NoteEditor::showEvent(QShowEvent *event)
+{
+    QPlainTextEdit::showEvent(event);
+    if (m_revealCursorOnShow) {
+        m_revealCursorOnShow = false;
+        ensureCursorVisible();
+    }
 }
 
 void NoteEditor::focusInEvent(QFocusEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -35,11 +36,28 @@ Q_SIGNALS:
     void keyReleased(int key);
 
 protected:
+    // The editor breaks overlong words with marks of its own (see
+    // breakmarks.h): they never leave it, and text coming in gets them.
+    QMimeData *createMimeDataFromSelection() const override;
+    void insertFromMimeData(const QMimeData *source) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void inputMethodEvent(QInputMethodEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // Runs an edit of the user's, then brings the marks of the blocks it
+    // changed up to date and takes the caret off any mark.
+    void userEdit(const std::function<void()> &edit, bool backwards, bool oneUndoStep);
+    bool nearLongWord() const;
+    void remarkBlocks(int from, int to);
+    void stepOffMarks(bool backwards);
+
     bool m_programChange = false;
+    bool m_userEdit = false;
+    bool m_edited = false;
+    bool m_revealCursorOnShow = false;
 };
 
 } // namespace quillary
