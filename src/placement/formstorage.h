@@ -65,8 +65,8 @@ public:
 
 private:
     // Applies the stored placement at the window's first show, before it
-    // reaches the screen. A minimized start takes effect once the event
-    // loop runs.
+    // reaches the screen: bounds moved onto the screens where they lie off
+    // them, and the show state, a minimized one included.
     void load();
     WindowPlacement currentPlacement() const;
     // The frame's bounds in the normal state, also while maximized or minimized.
