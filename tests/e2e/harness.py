@@ -275,6 +275,13 @@ class XServer:
         place = self.xdisplay.screen().root.translate_coords(window, 0, 0)
         return place.x, place.y, size.width, size.height
 
+    def frame_geometry(self, wid):
+        """(x, y, width, height) of the frame a window manager drew around wid."""
+        x, y, width, height = self.client_geometry(wid)
+        extents = self._property(self._window(wid), "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
+        left, right, top, bottom = extents if extents is not None and len(extents) == 4 else (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
+
     def wm_state(self, wid):
         """1 normal, 3 iconic (minimized), None before a window manager manages it."""
         value = self._property(self._window(wid), "WM_STATE")
