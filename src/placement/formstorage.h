@@ -85,9 +85,10 @@ private:
     bool m_savedSinceLoad = false;
     // The filter on the window's events; also the context of posted calls.
     std::unique_ptr<QObject> m_watcher;
-    // A window manager frames the window only once it is on screen: bounds
-    // applied before then are applied again once the frame is known, or
-    // the window would grow by its frame at every start.
+    // A window manager that does not tell its frame in advance frames the
+    // window only once it is on screen: bounds applied before then are
+    // applied again once the frame is known, or the window would grow by
+    // its frame at every start.
     std::optional<QRect> m_pendingFrame;
     QMargins m_placedMargins;
     int m_corrections = 0;
