@@ -9,12 +9,13 @@ set -euo pipefail
 purpose=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins fonts-dejavu-core)
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
 if [ "$purpose" = test ]; then
-    # The test framework, a real X server and a hand on its keyboard for the
-    # end-to-end tests, clang's libFuzzer, the tools that make file faults that
-    # also fail for root, and locale sources for the regional time format.
-    packages+=(libgtest-dev xvfb xdotool x11-utils python3 python3-xlib clang libclang-rt-14-dev e2fsprogs
+    # The test framework, a real X server, a window manager and a hand on its
+    # keyboard for the end-to-end tests, clang's libFuzzer, the tools that make
+    # file faults that also fail for root, and locale sources for the regional
+    # time format.
+    packages+=(libgtest-dev xvfb xdotool x11-utils openbox python3 python3-xlib clang libclang-rt-14-dev e2fsprogs
                util-linux mount locales)
     # Checks of the installed tree: the launcher, the software-centre entry,
     # the MIME database and the manual page.

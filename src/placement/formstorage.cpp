@@ -1,6 +1,8 @@
 #include "placement/formstorage.h"
 
+#include "placement/frameextents.h"
 #include "placement/inifile.h"
+#include "placement/screenfit.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -12,6 +14,7 @@
 
 #include <functional>
 #include <utility>
+#include <vector>
 
 namespace quillary {
 namespace {
@@ -35,6 +38,17 @@ QMargins frameMargins(const QWidget &window)
 {
     const QWindow *handle = window.windowHandle();
     return handle ? handle->frameMargins() : QMargins();
+}
+
+// Where windows may go: each screen less its panels and docks.
+std::vector<PixelRect> availableAreas()
+{
+    std::vector<PixelRect> areas;
+    for (const QScreen *screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        areas.push_back({area.x(), area.y(), area.width(), area.height()});
+    }
+    return areas;
 }
 
 FrameBounds bounds(const QRect &rect)
@@ -139,9 +153,18 @@ void FormStorage::applyPositions(const PlacementToApply::Positions &positions)
     // Qt then remembers as the size to restore to when it is maximized.
     if (m_window->windowState() & kShowStates)
         m_window->setWindowState(m_window->windowState() & ~kShowStates);
-    const FrameBounds &normal = positions.normal;
-    const QRect frame(normal[0], normal[1], normal[2] - normal[0], normal[3] - normal[1]);
+    // The stored bounds may lie off every screen now, or be any integers at all.
+    const PixelRect fitted = fitOnScreens(frameFromBounds(positions.normal), availableAreas());
+    const QRect frame(fitted.x, fitted.y, fitted.width, fitted.height);
     m_pendingFrame.reset();
+    // The window manager's own word on its frame, when it answers before the
+    // window is mapped, places the window right at once: it then also
+    // restores a window that starts maximized or minimized to these bounds.
+    if (const std::optional<QMargins> expected = requestFrameExtents(*m_window)) {
+        m_normalMargins = expected;
+        placeFrame(frame, *expected);
+        return;
+    }
     m_placedMargins = frameMargins(*m_window);
     placeFrame(frame, m_placedMargins);
     m_pendingFrame = frame;
@@ -190,11 +213,11 @@ void FormStorage::applyShowState(ShowState state)
         m_window->setWindowState(normal | Qt::WindowMaximized);
         break;
     case ShowState::Minimized:
-        m_window->setWindowState(normal);
-        // The window comes up normal and minimizes once the event loop runs;
-        // the posted call goes with the window if it is destroyed first.
-        QMetaObject::invokeMethod(
-            m_window, [window = m_window] { window->showMinimized(); }, Qt::QueuedConnection);
+        // Minimized before it is first mapped, so that the window asks the
+        // window manager to start it iconic: minimizing a mapped window and
+        // mapping it again would ask for the normal state instead. Restored,
+        // it comes back normal, since no other state is set.
+        m_window->setWindowState(normal | Qt::WindowMinimized);
         break;
     case ShowState::Normal:
         m_window->setWindowState(normal);

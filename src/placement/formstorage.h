@@ -63,8 +63,8 @@ public:
 
 private:
     // Applies the stored placement at the window's first show, before it
-    // reaches the screen. A minimized start takes effect once the event
-    // loop runs.
+    // reaches the screen: bounds moved onto the screens where they lie off
+    // them, and the show state, a minimized one included.
     void load();
     WindowPlacement currentPlacement() const;
     // The frame's bounds in the normal state, also while maximized or minimized.
@@ -83,9 +83,10 @@ private:
     bool m_savedSinceLoad = false;
     // The filter on the window's events; also the context of posted calls.
     std::unique_ptr<QObject> m_watcher;
-    // A window manager frames the window only once it is on screen: bounds
-    // applied before then are applied again once the frame is known, or
-    // the window would grow by its frame at every start.
+    // A window manager that does not tell its frame in advance frames the
+    // window only once it is on screen: bounds applied before then are
+    // applied again once the frame is known, or the window would grow by
+    // its frame at every start.
     std::optional<QRect> m_pendingFrame;
     QMargins m_placedMargins;
     int m_corrections = 0;

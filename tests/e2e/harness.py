@@ -116,12 +116,17 @@ class XServer:
         return self
 
     def _start_window_manager(self, timeout):
-        """Openbox, and wait until it has taken the screen (it owns WM_S0 then)."""
+        """Openbox, and wait until it manages windows: it owns WM_S0 as soon as it
+        takes the screen, but names its theme on the root window only once the
+        theme is loaded, which on a busy machine can take seconds; a window
+        mapped in between waits unmanaged."""
         self.wm_proc = subprocess.Popen(["openbox", "--sm-disable"], env=self.env(),
                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
                                         preexec_fn=_die_with_parent)
         selection = self._atom("WM_S0")
-        wait_for(lambda: self.xdisplay.get_selection_owner(selection) != X.NONE, timeout,
+        root = self.xdisplay.screen().root
+        wait_for(lambda: (self.xdisplay.get_selection_owner(selection) != X.NONE
+                          and self._property(root, "_OB_THEME") is not None), timeout,
                  lambda: "openbox exited with %s" % self.wm_proc.poll(), "the window manager")
 
     def stop(self):
@@ -269,6 +274,13 @@ class XServer:
         size = window.get_geometry()
         place = self.xdisplay.screen().root.translate_coords(window, 0, 0)
         return place.x, place.y, size.width, size.height
+
+    def frame_geometry(self, wid):
+        """(x, y, width, height) of the frame a window manager drew around wid."""
+        x, y, width, height = self.client_geometry(wid)
+        extents = self._property(self._window(wid), "_NET_FRAME_EXTENTS", Xatom.CARDINAL)
+        left, right, top, bottom = extents if extents is not None and len(extents) == 4 else (0, 0, 0, 0)
+        return x - left, y - top, width + left + right, height + top + bottom
 
     def wm_state(self, wid):
         """1 normal, 3 iconic (minimized), None before a window manager manages it."""

@@ -57,6 +57,31 @@ class PlacementTest(QuillaryTestCase, unittest.TestCase):
             wait_for(lambda: self.geometry(app) == (300, 250, 500, 350), what="the stored place and size",
                      describe=lambda: str(self.geometry(app)))
 
+    # Stored bounds the screen (1280x1024, no window manager, so no frame and
+    # no panel) cannot show: (name, NormPos, where the window comes up).
+    UNREACHABLE_BOUNDS = [
+        ("wholly off the bottom right", "50000,50000,50688,50453", (592, 571, 688, 453)),
+        ("wholly off the top left", "-5000,-5000,-4312,-4547", (0, 0, 688, 453)),
+        ("far larger than the screen", "0,0,100000,100000", (0, 0, 1280, 1024)),
+        ("the whole range of int wide", "-2147483648,0,2147483647,500", (0, 0, 1280, 500)),
+    ]
+
+    def test_unreachable_bounds_come_back_on_the_screen_and_are_saved_there(self):
+        for name, stored, expected in self.UNREACHABLE_BOUNDS:
+            with self.subTest(name):
+                with open(self.settings_path(), "wb") as handle:
+                    handle.write(("[TfrmMain]\r\nShowCmd=1\r\nNormPos=%s\r\n" % stored).encode("ascii"))
+                with self.running() as app:
+                    app.wait_main_window()
+                    wait_for(lambda: self.geometry(app) == expected, what="the window on the screen at %s"
+                             % (expected,), describe=lambda: str(self.geometry(app)))
+                    app.close_window()
+                    self.assertEqual(app.wait_exit(), 0)
+                x, y, width, height = expected
+                with open(self.settings_path(), "rb") as handle:
+                    saved = handle.read().decode("ascii")
+                self.assertIn("\r\nNormPos=%d,%d,%d,%d\r\n" % (x, y, x + width, y + height), saved)
+
 
 if __name__ == "__main__":
     harness.main()

@@ -110,6 +110,23 @@ class WindowManagerPlacementTest(QuillaryTestCase, unittest.TestCase):
         self.settle(app, "the normal bounds %s" % (placed,),
                     lambda: self.xserver.wm_state(app.main_wid) == NORMAL_STATE and self.geometry(app) == placed)
 
+    def test_unreachable_bounds_bring_the_frame_onto_the_screen(self):
+        # (name, NormPos, where the frame comes up on the 1280x1024 screen)
+        cases = [
+            ("wholly off the bottom right", "50000,50000,50688,50453", (592, 571, 688, 453)),
+            ("far larger than the screen", "0,0,100000,100000", (0, 0, 1280, 1024)),
+            ("the whole range of int wide", "-2147483648,0,2147483647,500", (0, 0, 1280, 500)),
+        ]
+        settings = os.path.join(os.path.dirname(self.program), "quillbox.ini")
+        for name, stored, frame in cases:
+            with self.subTest(name):
+                with open(settings, "wb") as handle:
+                    handle.write(("[TfrmMain]\r\nShowCmd=1\r\nNormPos=%s\r\n" % stored).encode("ascii"))
+                app = self.start_managed()
+                self.settle(app, "the frame at %s" % (frame,),
+                            lambda: self.xserver.frame_geometry(app.main_wid) == frame)
+                self.close(app)
+
 
 if __name__ == "__main__":
     harness.main()

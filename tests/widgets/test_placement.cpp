@@ -410,6 +410,65 @@ INSTANTIATE_TEST_SUITE_P(Table, Load, testing::Values(
              Shown::Normal}),
     RowName());
 
+struct StartStateCase {
+    const char *name;
+    const char *showCmdLine;
+    Qt::WindowStates state;
+};
+
+class StartState : public Placement, public testing::WithParamInterface<StartStateCase> {};
+
+// Set before the window first reaches the screen: a window manager takes the
+// state a window is mapped in, and a minimized window shown normal first
+// may come up normal.
+TEST_P(StartState, IsSetBeforeTheWindowsOwnShowHandler)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\nNormPos=" + kStoredBounds + "\r\n" + GetParam().showCmdLine);
+    auto window = shownWindow();
+    ASSERT_TRUE(window->stateAtFirstShow.has_value());
+    EXPECT_EQ(int(*window->stateAtFirstShow & (Qt::WindowMinimized | Qt::WindowMaximized)), int(GetParam().state));
+    restore(*window);
+    EXPECT_EQ(window->frameGeometry(), kStoredFrame);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StartState, testing::Values(
+    StartStateCase{"normal", "ShowCmd=1\r\n", Qt::WindowNoState},
+    StartStateCase{"maximized", "ShowCmd=3\r\n", Qt::WindowMaximized},
+    StartStateCase{"minimized", "ShowCmd=2\r\n", Qt::WindowMinimized}),
+    RowName());
+
+struct UnreachableCase {
+    const char *name;
+    std::string normPos;
+    // A side of -1 stands for that side of the screen's available area.
+    QSize frameSize;
+};
+
+class UnreachableBounds : public Placement, public testing::WithParamInterface<UnreachableCase> {};
+
+// Where the stored frame goes is the placement rules' business; this is the
+// window taking it onto the screens Qt reports.
+TEST_P(UnreachableBounds, ComeBackWithinTheAvailableArea)
+{
+    writeBytes(iniPath(), "[TfrmMain]\r\nNormPos=" + GetParam().normPos + "\r\n");
+    auto window = shownWindow();
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    const QSize expected(GetParam().frameSize.width() < 0 ? area.width() : GetParam().frameSize.width(),
+                         GetParam().frameSize.height() < 0 ? area.height() : GetParam().frameSize.height());
+    const QRect frame = window->frameGeometry();
+    EXPECT_TRUE(area.contains(frame)) << boundsText(frame) << " outside " << boundsText(area);
+    EXPECT_EQ(frame.size(), expected);
+    window->close();
+    EXPECT_EQ(key("NormPos"), boundsText(frame));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnreachableBounds, testing::Values(
+    UnreachableCase{"off_the_bottom_right", "50000,50000,50400,50300", {400, 300}},
+    UnreachableCase{"off_the_top_left", "-5000,-5000,-4600,-4700", {400, 300}},
+    UnreachableCase{"far_larger_than_the_screen", "0,0,100000,100000", {-1, -1}},
+    UnreachableCase{"the_whole_range_of_int_wide", "-2147483648,0,2147483647,300", {-1, 300}}),
+    RowName());
+
 struct LateFrameCase {
     const char *name;
     const char *showCmdLine;
