@@ -9,7 +9,7 @@ namespace quillary {
 
 namespace {
 
-constexpr std::size_t kPieceSize = std::size_t(1) << 20;
+constexpr std::size_t kPieceSize = std::size_t(64) << 10;
 
 // Everything but the content: what one stat() tells.
 FileIdentity statusOf(const std::string &path)
