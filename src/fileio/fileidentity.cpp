@@ -3,6 +3,7 @@
 #include "fileio/contenthash.h"
 #include "fileio/fileread.h"
 
+#include <filesystem>
 #include <sys/stat.h>
 
 namespace quillary {
@@ -11,10 +12,17 @@ namespace {
 
 constexpr std::size_t kPieceSize = std::size_t(64) << 10;
 
+std::string locationOf(const std::string &path)
+{
+    std::error_code noFolder; // the working folder may be gone: then nothing compares by location
+    return std::filesystem::absolute(path, noFolder).string();
+}
+
 // Everything but the content: what one stat() tells.
 FileIdentity statusOf(const std::string &path)
 {
     FileIdentity identity;
+    identity.location = locationOf(path);
     struct stat st {};
     if (::stat(path.c_str(), &st) != 0)
         return identity;
@@ -66,6 +74,8 @@ FileIdentity identifyFile(const std::string &path)
 bool fileChangedSince(const FileIdentity &known, const std::string &path)
 {
     const FileIdentity now = statusOf(path);
+    if (now.location != known.location)
+        return false;
     if (!sameStatus(known, now))
         return true;
     if (!now.exists)

@@ -20,6 +20,8 @@ namespace quillary {
 struct FileIdentity {
     static constexpr std::int64_t kHashedUpTo = std::int64_t(16) << 20;
 
+    // Where the path led: relative paths resolve against the working folder.
+    std::string location;
     bool exists = false;
     std::uint64_t device = 0;
     std::uint64_t inode = 0;
@@ -36,7 +38,8 @@ FileIdentity identifyFile(const std::string &path);
 
 // True when `path` is no longer what `known` describes: replaced, deleted,
 // created, or changed in size, time or content. Reads the bytes only when
-// everything cheaper agrees.
+// everything cheaper agrees. A relative `path` that leads elsewhere since
+// the working folder changed names a file nothing is known of: no change.
 bool fileChangedSince(const FileIdentity &known, const std::string &path);
 
 // True when the paths `a` and `b` both lead to one existing file, however

@@ -124,6 +124,25 @@ TEST_F(FileIdentityTest, MissingFileStaysUnchangedUntilOneIsCreated)
     EXPECT_TRUE(fileChangedSince(known, note));
 }
 
+// A relative name resolves against the working folder at each use; after
+// the folder changed it names another file, which nobody changed.
+TEST_F(FileIdentityTest, RelativeNameInAnotherWorkingFolderIsNoChange)
+{
+    const std::filesystem::path home = std::filesystem::current_path();
+    makeFolder("elsewhere");
+    writeBytes(path("note.qlet"), original);
+    std::filesystem::current_path(path(""));
+    const FileIdentity known = identifyFile("note.qlet");
+    std::filesystem::current_path(path("elsewhere"));
+    const bool changedElsewhere = fileChangedSince(known, "note.qlet");
+    std::filesystem::current_path(path(""));
+    rewriteInPlace("note.qlet", sameSizeEdit);
+    const bool changedHere = fileChangedSince(known, "note.qlet");
+    std::filesystem::current_path(home);
+    EXPECT_FALSE(changedElsewhere);
+    EXPECT_TRUE(changedHere);
+}
+
 TEST_F(FileIdentityTest, FileAboveTheHashLimitIsComparedByStatusAlone)
 {
     const std::string note = path("big.qlet");
