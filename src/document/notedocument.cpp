@@ -20,6 +20,7 @@ NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp
 void NoteDocument::newDocument()
 {
     m_currentFileName.clear();
+    rememberFileIdentity();
     m_sections.clear();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     m_view.sectionsReset(m_sections, 0);
@@ -107,11 +108,18 @@ void NoteDocument::freeSections()
     m_view.sectionsReset(m_sections, -1);
 }
 
-void NoteDocument::saveDocument(const std::string &path)
+bool NoteDocument::saveDocument(const std::string &path)
 {
+    const bool ownFile =
+        !m_currentFileName.empty() && (path == m_currentFileName || isSameFile(path, m_currentFileName));
+    if (ownFile && !mayOverwriteOwnFile())
+        return false;
     saveNoteFile(path, m_sections);
     m_isSaved = true;
+    if (ownFile)
+        rememberFileIdentity(); // our own write is no change by another program
     m_view.stateChanged();
+    return true;
 }
 
 bool NoteDocument::saveDocumentAs()
@@ -120,16 +128,14 @@ bool NoteDocument::saveDocumentAs()
     if (!path)
         return false;
     // The note stays bound to its own file: Save As writes a copy.
-    saveDocument(*path);
-    return true;
+    return saveDocument(*path);
 }
 
 bool NoteDocument::save()
 {
     if (m_currentFileName.empty())
         return saveDocumentAs();
-    saveDocument(m_currentFileName);
-    return true;
+    return saveDocument(m_currentFileName);
 }
 
 void NoteDocument::openDocument(const std::string &path)
@@ -138,6 +144,7 @@ void NoteDocument::openDocument(const std::string &path)
     // note exactly as it was.
     m_sections = readNoteFile(path);
     m_currentFileName = path;
+    rememberFileIdentity();
     if (m_sections.empty()) {
         m_view.editorCleared();
         m_view.sectionsReset(m_sections, -1);
@@ -188,6 +195,43 @@ void NoteDocument::editorChanged()
 {
     m_isAccepted = false;
     m_view.stateChanged();
+}
+
+bool NoteDocument::fileChangedOnDisk() const
+{
+    return !m_currentFileName.empty() && fileChangedSince(m_fileIdentity, m_currentFileName);
+}
+
+void NoteDocument::ignoreDiskChange()
+{
+    rememberFileIdentity();
+}
+
+void NoteDocument::reloadFromDisk()
+{
+    if (m_currentFileName.empty())
+        return;
+    const std::string path = m_currentFileName;
+    if ((!m_isSaved || !m_isAccepted)
+        && !m_prompts.askYesNoDefaultNo("Reload " + path + " and lose your unsaved changes?", questionCaption))
+        return;
+    openDocument(path);
+}
+
+bool NoteDocument::mayOverwriteOwnFile()
+{
+    // A deleted file is asked about too: a sync client or the user may have
+    // removed it on purpose, and writing would bring it back.
+    return !fileChangedOnDisk()
+           || m_prompts.askYesNoDefaultNo(
+               m_currentFileName + " was changed by another program since it was opened. Overwrite it?",
+               questionCaption);
+}
+
+void NoteDocument::rememberFileIdentity()
+{
+    m_fileIdentity = m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName);
+    m_view.fileStateKnown();
 }
 
 } // namespace quillary

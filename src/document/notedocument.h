@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/section.h"
+#include "fileio/fileidentity.h"
 
 #include <functional>
 #include <string>
@@ -35,11 +36,14 @@ public:
     void insertDateTime();
     void freeSections();
 
-    void saveDocument(const std::string &path);
-    // True when the note was written, false when the dialog was cancelled.
+    // False when the note's own file was changed by another program and the
+    // user chose to keep that file: nothing was written.
+    bool saveDocument(const std::string &path);
+    // True when the note was written, false when the dialog was cancelled or
+    // the user kept a file another program changed.
     bool saveDocumentAs();
     // Writes the note to its own file, or through the save dialog when it has
-    // none. True when the note was written, false when the dialog was cancelled.
+    // none. True when the note was written, false when it was not.
     bool save();
     void openDocument(const std::string &path);
     void openDocumentWithDialog();
@@ -51,6 +55,15 @@ public:
     // The editor's text changed: it no longer matches what was accepted.
     void editorChanged();
 
+    // Whether the note's file is no longer as the note last opened or saved
+    // it: another program changed, replaced or deleted it.
+    bool fileChangedOnDisk() const;
+    // The user knows of the change: the file as it is now counts as the
+    // note's own, so the next save writes over it without asking.
+    void ignoreDiskChange();
+    // Opens the note's file again, after asking when that loses changes.
+    void reloadFromDisk();
+
 private:
     NoteView &m_view;
     Prompts &m_prompts;
@@ -60,6 +73,11 @@ private:
     std::string m_currentFileName;
     bool m_isSaved = false;
     bool m_isAccepted = false;
+    // The note's file as the note last read or wrote it.
+    FileIdentity m_fileIdentity;
+
+    bool mayOverwriteOwnFile();
+    void rememberFileIdentity();
 };
 
 } // namespace quillary

@@ -48,6 +48,11 @@ public:
     // The file name, the flags or the active section may have changed. While
     // no section is active the view empties its editor, without an edit.
     virtual void stateChanged() = 0;
+
+    // The note's file is as the note last saw it: just opened or saved by the
+    // note, a change by another program taken as known, or no file at all. A
+    // view that does not watch the file has nothing to do.
+    virtual void fileStateKnown() {}
 };
 
 } // namespace quillary

@@ -16,6 +16,8 @@ public:
 
     // Yes/No, Yes the default, no icon.
     virtual bool askYesNo(const std::string &text, const std::string &caption) = 0;
+    // Yes/No with a question icon, No the default; Esc answers No.
+    virtual bool askYesNoDefaultNo(const std::string &text, const std::string &caption) = 0;
     // Yes/No/Cancel with a question icon, Yes the default; Esc answers Cancel.
     virtual Answer askYesNoCancel(const std::string &text, const std::string &caption) = 0;
     // A one-line prompt filled with `initial`, all of it selected; nothing on Cancel.

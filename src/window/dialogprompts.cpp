@@ -42,6 +42,15 @@ std::unique_ptr<QMessageBox> makeYesNoBox(const QString &text, const QString &ca
     return makeBox(QMessageBox::NoIcon, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::Yes, parent);
 }
 
+std::unique_ptr<QMessageBox> makeYesNoDefaultNoBox(const QString &text, const QString &caption, QWidget *parent)
+{
+    // For questions whose Yes loses something: a stray Enter keeps it.
+    auto box = makeBox(QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
+                       parent);
+    box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
 std::unique_ptr<QMessageBox> makeYesNoCancelBox(const QString &text, const QString &caption, QWidget *parent)
 {
     auto box = makeBox(QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
@@ -150,6 +159,11 @@ QWidget *DialogPrompts::owner() const
 bool DialogPrompts::askYesNo(const std::string &text, const std::string &caption)
 {
     return makeYesNoBox(decodeBytes(text), decodeBytes(caption), owner())->exec() == QMessageBox::Yes;
+}
+
+bool DialogPrompts::askYesNoDefaultNo(const std::string &text, const std::string &caption)
+{
+    return makeYesNoDefaultNoBox(decodeBytes(text), decodeBytes(caption), owner())->exec() == QMessageBox::Yes;
 }
 
 Answer DialogPrompts::askYesNoCancel(const std::string &text, const std::string &caption)

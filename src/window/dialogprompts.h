@@ -16,6 +16,7 @@ namespace quillary {
 // The boxes the user sees. They are built by the functions below, so tests
 // can check each one's texts, buttons, icon and default without showing it.
 std::unique_ptr<QMessageBox> makeYesNoBox(const QString &text, const QString &caption, QWidget *parent);
+std::unique_ptr<QMessageBox> makeYesNoDefaultNoBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QMessageBox> makeYesNoCancelBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &prompt, const QString &initial,
@@ -33,6 +34,7 @@ public:
     ~DialogPrompts() override;
 
     bool askYesNo(const std::string &text, const std::string &caption) override;
+    bool askYesNoDefaultNo(const std::string &text, const std::string &caption) override;
     Answer askYesNoCancel(const std::string &text, const std::string &caption) override;
     std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
                                        const std::string &initial) override;

@@ -7,8 +7,10 @@
 #include "placement/settingslocation.h"
 #include "window/artwork.h"
 #include "window/bytetext.h"
+#include "window/changedondiskbar.h"
 #include "window/dialogprompts.h"
 #include "window/noteeditor.h"
+#include "window/notefilewatch.h"
 #include "window/panesplitter.h"
 #include "window/sectionlistbox.h"
 #include "window/windowtitle.h"
@@ -54,6 +56,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     txtMain = new NoteEditor(this);
     txtMain->setObjectName(QStringLiteral("txtMain"));
     txtMain->setAccessibleName(QStringLiteral("Section text"));
+    m_changedOnDiskBar = new ChangedOnDiskBar(this);
+    m_noteFileWatch = new NoteFileWatch(this);
 
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
@@ -65,6 +69,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
+    layout->addWidget(m_changedOnDiskBar);
     layout->addLayout(panes, 1);
 
     setTabOrder(txtMain, lstSections);
@@ -77,6 +82,11 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(txtMain, &NoteEditor::keyReleased, this, [this](int key) { run([this, key] { txtMainKeyUp(key); }); });
     connect(lstSections, &SectionListBox::keyReleased, this,
             [this](int key) { run([this, key] { lstSectionsKeyUp(key); }); });
+    connect(m_noteFileWatch, &NoteFileWatch::checkNeeded, this, [this] { run([this] { checkFileOnDisk(); }); });
+    connect(m_changedOnDiskBar, &ChangedOnDiskBar::reloadRequested, this,
+            [this] { run([this] { m_document.reloadFromDisk(); }); });
+    connect(m_changedOnDiskBar, &ChangedOnDiskBar::ignoreRequested, this,
+            [this] { run([this] { m_document.ignoreDiskChange(); }); });
 
     run([this, &options] { FormCreate(options); });
 }
@@ -221,6 +231,12 @@ void TfrmMain::stateChanged()
     updateState();
 }
 
+void TfrmMain::fileStateKnown()
+{
+    m_changedOnDiskBar->hide();
+    m_noteFileWatch->watch(QFile::decodeName(QByteArray::fromStdString(m_document.currentFileName())));
+}
+
 void TfrmMain::updateState()
 {
     const int selected = lstSections->selectedIndex();
@@ -319,6 +335,14 @@ void TfrmMain::lstSectionsKeyUp(int key)
 void TfrmMain::lstSectionsDblClick()
 {
     m_document.loadSection(lstSections->selectedIndex());
+}
+
+void TfrmMain::checkFileOnDisk()
+{
+    if (m_document.fileChangedOnDisk())
+        m_changedOnDiskBar->showFor(decodeBytes(m_document.currentFileName()));
+    else
+        m_changedOnDiskBar->hide();
 }
 
 void TfrmMain::btnNewClick()

@@ -13,7 +13,9 @@ class QToolButton;
 
 namespace quillary {
 
+class ChangedOnDiskBar;
 class NoteEditor;
+class NoteFileWatch;
 class PaneSplitter;
 class Prompts;
 class SectionListBox;
@@ -57,6 +59,7 @@ public:
     void lineAppended(const std::string &line) override;
     void editorCleared() override;
     void stateChanged() override;
+    void fileStateKnown() override;
 
 protected:
     // The window system's close request: asks about unaccepted and unsaved
@@ -83,6 +86,8 @@ private:
     void txtMainKeyUp(int key);
     void lstSectionsKeyUp(int key);
     void lstSectionsDblClick();
+    // Shows the bar while the note's file differs from what the note knows.
+    void checkFileOnDisk();
 
     void btnNewClick();
     void btnOpenClick();
@@ -114,6 +119,8 @@ private:
     SectionListBox *lstSections;
     PaneSplitter *Splitter1;
     NoteEditor *txtMain;
+    ChangedOnDiskBar *m_changedOnDiskBar;
+    NoteFileWatch *m_noteFileWatch;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;

@@ -22,6 +22,7 @@ public:
     };
 
     std::deque<bool> yesNoAnswers;
+    std::deque<bool> yesNoDefaultNoAnswers;
     std::deque<Answer> yesNoCancelAnswers;
     std::deque<std::optional<std::string>> textAnswers;
     std::deque<std::optional<std::string>> openAnswers;
@@ -34,6 +35,11 @@ public:
     {
         asked.push_back({"yesno", text, caption});
         return next(yesNoAnswers, false);
+    }
+    bool askYesNoDefaultNo(const std::string &text, const std::string &caption) override
+    {
+        asked.push_back({"yesnodefaultno", text, caption});
+        return next(yesNoDefaultNoAnswers, false);
     }
     Answer askYesNoCancel(const std::string &text, const std::string &caption) override
     {

@@ -1,5 +1,7 @@
 // The boxes a person really sees, shown by the real window over its real
 // prompts: their texts, caption, icon, buttons and default, answered by keys.
+#include "../support/otherprogram.h"
+#include "window/dialogprompts.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
@@ -108,6 +110,72 @@ TEST_F(RealBoxes, DeleteQuestionHasNoIconAndNoRemoves)
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
     EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
     EXPECT_EQ(window->document().sections().size(), 1u);
+}
+
+// A note opened from a file that another program then rewrote; the note
+// itself holds an accepted change, so it is unsaved.
+class RealBoxesOverChangedFile : public RealBoxes
+{
+protected:
+    void SetUp() override
+    {
+        RealBoxes::SetUp();
+        writeBytes(note, "A\r\na1\r\n% ====\r\n");
+        window->document().openDocument(note);
+        window->document().acceptSection();
+        rewriteInPlace(note, otherProgramsBytes);
+    }
+
+    QTemporaryDir m_dir;
+    const std::string note = m_dir.filePath(QStringLiteral("note.qlet")).toStdString();
+    const std::string otherProgramsBytes = "A\r\nb1\r\n% ====\r\n";
+};
+
+TEST_F(RealBoxesOverChangedFile, OverwriteQuestionAnsweredWithEnterKeepsTheOtherProgramsFile)
+{
+    SeenBox seen;
+    answerNextBox(seen, Qt::Key_Return);
+    EXPECT_FALSE(window->document().save());
+    EXPECT_EQ(seen.text,
+              QString::fromStdString(note + " was changed by another program since it was opened. Overwrite it?"));
+    EXPECT_EQ(seen.caption, "Quillex");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_EQ(readBytes(note), otherProgramsBytes);
+    EXPECT_FALSE(window->document().isSaved());
+}
+
+TEST_F(RealBoxesOverChangedFile, OverwriteQuestionAnsweredWithEscapeIsNoAndYesWrites)
+{
+    SeenBox seen;
+    answerNextBox(seen, Qt::Key_Escape);
+    EXPECT_FALSE(window->document().save());
+    EXPECT_EQ(readBytes(note), otherProgramsBytes);
+    answerNextBox(seen, Qt::Key_Y);
+    EXPECT_TRUE(window->document().save());
+    EXPECT_EQ(readBytes(note), "A\r\na1\r\n% ====\r\n");
+    EXPECT_TRUE(window->document().isSaved());
+}
+
+TEST_F(RealBoxesOverChangedFile, ReloadQuestionIsTheSameKindOfBox)
+{
+    SeenBox seen;
+    answerNextBox(seen, Qt::Key_Return);
+    window->document().reloadFromDisk();
+    EXPECT_EQ(seen.text, QString::fromStdString("Reload " + note + " and lose your unsaved changes?"));
+    EXPECT_EQ(seen.caption, "Quillex");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_FALSE(window->document().isSaved()) << "No keeps the note";
+}
+
+TEST(YesNoDefaultNoBox, EscapeAnswersNo)
+{
+    const auto box = makeYesNoDefaultNoBox(QStringLiteral("text"), QStringLiteral("Quillex"), nullptr);
+    EXPECT_EQ(box->escapeButton(), box->button(QMessageBox::No));
+    EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
 }
 
 } // namespace

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QFrame>
+
+class QLabel;
+class QPushButton;
+
+namespace quillary {
+
+// News that the note's file was changed by another program, shown above
+// the editor without taking the keyboard: the user reloads the file or
+// takes the change as known. Hidden until needed.
+class ChangedOnDiskBar : public QFrame
+{
+    Q_OBJECT
+
+public:
+    explicit ChangedOnDiskBar(QWidget *parent = nullptr);
+
+    // Shows the bar for the file `fileName`, as the note stores the name.
+    void showFor(const QString &fileName);
+
+signals:
+    void reloadRequested();
+    void ignoreRequested();
+
+private:
+    QLabel *m_label;
+    QPushButton *m_reload;
+    QPushButton *m_ignore;
+};
+
+} // namespace quillary

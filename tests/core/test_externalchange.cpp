@@ -1,0 +1,315 @@
+// A note whose file another program changed, replaced or deleted: saving
+// asks before writing over it, the view hears when the file is as the note
+// knows it, and reloading asks before it drops changes.
+#include "../support/otherprogram.h"
+#include "../support/scriptedprompts.h"
+#include "../support/tablerows.h"
+#include "document/notedocument.h"
+#include "fileio/ioerror.h"
+#include "recordingview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace quillary {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string original = "A\r\na1\r\n% ====\r\n";
+const std::string otherProgramsBytes = "A\r\nb1\r\n% ====\r\n"; // the same size as the original
+const std::string mine = "A\r\na1\r\nmine\r\n% ====\r\n";
+const std::string overwriteQuestion =
+    "yesnodefaultno DIR/note.qlet was changed by another program since it was opened. Overwrite it?";
+const std::string closeQuestion = "yesnocancel DIR/note.qlet was changed. Do you want to save changes?";
+const std::string reloadQuestion = "yesnodefaultno Reload DIR/note.qlet and lose your unsaved changes?";
+
+// A view that also counts how often it heard that the file is as the note knows it.
+class WatchingView : public RecordingView
+{
+public:
+    void fileStateKnown() override { ++fileStateKnownCount; }
+    int fileStateKnownCount = 0;
+};
+
+class ExternalChange : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        m_dir = (std::filesystem::temp_directory_path() / "test_externalchange.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(m_dir.data()), nullptr);
+        view.attach(document);
+    }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+
+    std::string path(const std::string &name) const { return m_dir + "/" + name; }
+    std::string note() const { return path("note.qlet"); }
+
+    // note.qlet opened, its text changed to "a1 mine" and accepted: unsaved.
+    void openAndChange()
+    {
+        writeBytes(note(), original);
+        document.openDocument(note());
+        view.type({"a1", "mine"});
+        document.acceptSection();
+        prompts.asked.clear();
+    }
+
+    Lines asked() const
+    {
+        Lines out;
+        for (const ScriptedPrompts::Question &q : prompts.asked) {
+            std::string text = q.text;
+            if (const std::size_t at = text.find(m_dir); at != std::string::npos)
+                text.replace(at, m_dir.size(), "DIR");
+            out.push_back(text.empty() ? q.kind : q.kind + " " + text);
+            EXPECT_TRUE(q.caption.empty() || q.caption == "Quillex") << q.caption;
+        }
+        return out;
+    }
+
+    WatchingView view;
+    ScriptedPrompts prompts;
+    NoteDocument document{view, prompts, [] { return std::string("stamp"); }};
+
+private:
+    std::string m_dir;
+};
+
+enum class Change { None, InPlace, ByRename, Deleted };
+enum class Via { Save, SaveButton, CloseYes, SaveAsSameFile, SaveAsCopy };
+enum class Holds { Mine, OtherProgramsBytes, Nothing };
+
+struct SaveCheckCase {
+    const char *name;
+    Change change;
+    Via via;
+    std::deque<bool> overwrite; // the answers to the overwrite question
+    bool result;                // what the save, or the close question, returned
+    Lines asked;
+    bool savedAfter;
+    Holds noteHolds;
+};
+
+const SaveCheckCase saveCheckCases[] = {
+    {"unchanged_file_is_saved_without_a_question", Change::None, Via::Save, {}, true, {}, true, Holds::Mine},
+    {"unchanged_file_closes_after_the_close_question_alone", Change::None, Via::CloseYes, {}, true,
+     {closeQuestion}, true, Holds::Mine},
+    {"edited_in_place_save_no_keeps_the_other_programs_bytes", Change::InPlace, Via::Save, {false}, false,
+     {overwriteQuestion}, false, Holds::OtherProgramsBytes},
+    {"edited_in_place_save_yes_writes", Change::InPlace, Via::Save, {true}, true, {overwriteQuestion}, true,
+     Holds::Mine},
+    {"edited_in_place_save_button_no_writes_nothing", Change::InPlace, Via::SaveButton, {false}, false,
+     {overwriteQuestion}, false, Holds::OtherProgramsBytes},
+    {"edited_in_place_save_button_yes_writes", Change::InPlace, Via::SaveButton, {true}, true,
+     {overwriteQuestion}, true, Holds::Mine},
+    {"close_yes_then_no_writes_nothing_and_stays_open", Change::InPlace, Via::CloseYes, {false}, false,
+     {closeQuestion, overwriteQuestion}, false, Holds::OtherProgramsBytes},
+    {"close_yes_then_yes_writes_and_closes", Change::InPlace, Via::CloseYes, {true}, true,
+     {closeQuestion, overwriteQuestion}, true, Holds::Mine},
+    {"replaced_by_rename_save_no_keeps_the_new_file", Change::ByRename, Via::Save, {false}, false,
+     {overwriteQuestion}, false, Holds::OtherProgramsBytes},
+    {"replaced_by_rename_save_yes_writes", Change::ByRename, Via::Save, {true}, true, {overwriteQuestion}, true,
+     Holds::Mine},
+    {"deleted_save_no_leaves_it_deleted", Change::Deleted, Via::Save, {false}, false, {overwriteQuestion}, false,
+     Holds::Nothing},
+    {"deleted_save_yes_writes_it_again", Change::Deleted, Via::Save, {true}, true, {overwriteQuestion}, true,
+     Holds::Mine},
+    {"save_as_onto_the_own_file_under_another_spelling_asks_too", Change::InPlace, Via::SaveAsSameFile, {false},
+     false, {"save", overwriteQuestion}, false, Holds::OtherProgramsBytes},
+    {"save_as_to_another_file_asks_nothing", Change::InPlace, Via::SaveAsCopy, {}, true, {"save"}, true,
+     Holds::OtherProgramsBytes},
+};
+
+class SaveCheck : public ExternalChange, public testing::WithParamInterface<SaveCheckCase>
+{
+protected:
+    bool saveVia(Via via)
+    {
+        switch (via) {
+        case Via::Save:
+            return document.save();
+        case Via::SaveButton:
+            return document.saveDocument(document.currentFileName());
+        case Via::CloseYes:
+            prompts.yesNoCancelAnswers = {Answer::Yes};
+            return document.confirmClose();
+        case Via::SaveAsSameFile:
+            prompts.saveAnswers = {path("./note.qlet")};
+            return document.saveDocumentAs();
+        case Via::SaveAsCopy:
+            prompts.saveAnswers = {path("copy.qlet")};
+            return document.saveDocumentAs();
+        }
+        return false;
+    }
+};
+
+TEST_P(SaveCheck, AsksBeforeWritingOverAnotherProgramsChange)
+{
+    const SaveCheckCase &row = GetParam();
+    openAndChange();
+    switch (row.change) {
+    case Change::None:
+        break;
+    case Change::InPlace:
+        rewriteInPlace(note(), otherProgramsBytes);
+        break;
+    case Change::ByRename:
+        replaceByRename(note(), otherProgramsBytes);
+        break;
+    case Change::Deleted:
+        ASSERT_EQ(::unlink(note().c_str()), 0);
+        break;
+    }
+    EXPECT_EQ(document.fileChangedOnDisk(), row.change != Change::None);
+    prompts.yesNoDefaultNoAnswers = row.overwrite;
+    EXPECT_EQ(saveVia(row.via), row.result);
+    EXPECT_EQ(asked(), row.asked);
+    EXPECT_EQ(document.isSaved(), row.savedAfter);
+    EXPECT_EQ(document.currentFileName(), note());
+    switch (row.noteHolds) {
+    case Holds::Mine:
+        EXPECT_EQ(readBytes(note()), mine);
+        EXPECT_FALSE(document.fileChangedOnDisk()) << "our own save counts as a change";
+        break;
+    case Holds::OtherProgramsBytes:
+        EXPECT_EQ(readBytes(note()), otherProgramsBytes);
+        EXPECT_TRUE(document.fileChangedOnDisk());
+        break;
+    case Holds::Nothing:
+        EXPECT_FALSE(std::filesystem::exists(note()));
+        EXPECT_TRUE(document.fileChangedOnDisk());
+        break;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, SaveCheck, testing::ValuesIn(saveCheckCases), RowName());
+
+TEST_F(ExternalChange, OwnSavesAndOpensNeverAskAndTellTheView)
+{
+    writeBytes(note(), original);
+    document.openDocument(note());
+    EXPECT_EQ(view.fileStateKnownCount, 1);
+    EXPECT_FALSE(document.fileChangedOnDisk());
+    for (const char *text : {"one", "two", "three"}) {
+        view.type({text});
+        document.acceptSection();
+        EXPECT_TRUE(document.save());
+        EXPECT_FALSE(document.fileChangedOnDisk()) << text;
+    }
+    EXPECT_EQ(asked(), Lines{});
+    EXPECT_EQ(view.fileStateKnownCount, 4);
+    EXPECT_EQ(readBytes(note()), "A\r\nthree\r\n% ====\r\n");
+}
+
+TEST_F(ExternalChange, SaveAsToACopyLeavesTheOwnFileAsKnownBefore)
+{
+    openAndChange();
+    prompts.saveAnswers = {path("copy.qlet")};
+    EXPECT_TRUE(document.saveDocumentAs());
+    EXPECT_EQ(view.fileStateKnownCount, 1) << "only the open";
+    rewriteInPlace(note(), otherProgramsBytes);
+    prompts.yesNoDefaultNoAnswers = {false};
+    EXPECT_FALSE(document.save());
+    EXPECT_EQ(asked(), (Lines{"save", overwriteQuestion}));
+}
+
+TEST_F(ExternalChange, IgnoreTakesTheFileAsItIsSoTheNextSaveWritesWithoutAsking)
+{
+    openAndChange();
+    replaceByRename(note(), otherProgramsBytes);
+    ASSERT_TRUE(document.fileChangedOnDisk());
+    document.ignoreDiskChange();
+    EXPECT_EQ(view.fileStateKnownCount, 2);
+    EXPECT_FALSE(document.fileChangedOnDisk());
+    EXPECT_FALSE(document.isSaved()) << "ignoring changes nothing in the note";
+    EXPECT_TRUE(document.save());
+    EXPECT_EQ(asked(), Lines{});
+    EXPECT_EQ(readBytes(note()), mine);
+    rewriteInPlace(note(), otherProgramsBytes);
+    EXPECT_TRUE(document.fileChangedOnDisk()) << "a later change is news again";
+}
+
+TEST_F(ExternalChange, NewNoteHasNoFileToWatch)
+{
+    openAndChange();
+    rewriteInPlace(note(), otherProgramsBytes);
+    document.newDocument();
+    EXPECT_EQ(view.fileStateKnownCount, 2);
+    EXPECT_FALSE(document.fileChangedOnDisk());
+    document.reloadFromDisk();
+    EXPECT_EQ(document.sections().at(0).Name, "stamp");
+    EXPECT_EQ(asked(), Lines{});
+}
+
+enum class Before { Saved, Unsaved, Unaccepted };
+
+struct ReloadCase {
+    const char *name;
+    Before before;
+    std::deque<bool> answers;
+    Lines asked;
+    bool reloaded;
+};
+
+const ReloadCase reloadCases[] = {
+    {"saved_note_reloads_without_a_question", Before::Saved, {}, {}, true},
+    {"unsaved_note_no_keeps_the_note", Before::Unsaved, {false}, {reloadQuestion}, false},
+    {"unsaved_note_yes_reloads", Before::Unsaved, {true}, {reloadQuestion}, true},
+    {"unaccepted_text_no_keeps_the_text", Before::Unaccepted, {false}, {reloadQuestion}, false},
+    {"unaccepted_text_yes_reloads", Before::Unaccepted, {true}, {reloadQuestion}, true},
+};
+
+class Reload : public ExternalChange, public testing::WithParamInterface<ReloadCase>
+{
+};
+
+TEST_P(Reload, AsksOnlyWhenItLosesChanges)
+{
+    const ReloadCase &row = GetParam();
+    writeBytes(note(), original);
+    document.openDocument(note());
+    if (row.before != Before::Saved)
+        view.type({"a1", "mine"});
+    if (row.before == Before::Unsaved)
+        document.acceptSection();
+    rewriteInPlace(note(), otherProgramsBytes);
+    prompts.yesNoDefaultNoAnswers = row.answers;
+    document.reloadFromDisk();
+    EXPECT_EQ(asked(), row.asked);
+    if (row.reloaded) {
+        EXPECT_EQ(document.sections().at(0).Lines, Lines{"b1"});
+        EXPECT_EQ(view.editor(), Lines{"b1"});
+        EXPECT_TRUE(document.isSaved());
+        EXPECT_TRUE(document.isAccepted());
+        EXPECT_FALSE(document.fileChangedOnDisk());
+    } else {
+        EXPECT_EQ(view.editor(), (Lines{"a1", "mine"}));
+        EXPECT_EQ(document.isSaved(), row.before != Before::Unsaved);
+        EXPECT_EQ(document.isAccepted(), row.before != Before::Unaccepted);
+        EXPECT_TRUE(document.fileChangedOnDisk());
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Reload, testing::ValuesIn(reloadCases), RowName());
+
+TEST_F(ExternalChange, ReloadOfADeletedFileFailsAndKeepsTheNote)
+{
+    openAndChange();
+    ASSERT_EQ(::unlink(note().c_str()), 0);
+    prompts.yesNoDefaultNoAnswers = {true};
+    EXPECT_THROW(document.reloadFromDisk(), IoError);
+    EXPECT_EQ(document.sections().at(0).Lines, (Lines{"a1", "mine"}));
+    EXPECT_FALSE(document.isSaved());
+}
+
+} // namespace
+} // namespace quillary
