@@ -84,6 +84,12 @@ void SectionListBox::removeName(int index)
     setCurrentIndex(QModelIndex());
 }
 
+void SectionListBox::moveName(int from, int to)
+{
+    insertItem(to, takeItem(from));
+    setCurrentRow(to);
+}
+
 void SectionListBox::clearNames()
 {
     clear();

@@ -22,6 +22,8 @@ public:
     std::string name(int index) const;
     void setName(int index, const std::string &name);
     void removeName(int index);
+    // Item `from` goes to `to` and is the selected one afterwards.
+    void moveName(int from, int to);
     void clearNames();
 
     // -1 when no item is selected.

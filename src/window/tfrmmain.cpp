@@ -200,6 +200,11 @@ void TfrmMain::sectionRemoved(int index)
     lstSections->removeName(index);
 }
 
+void TfrmMain::sectionMoved(int from, int to)
+{
+    lstSections->moveName(from, to);
+}
+
 void TfrmMain::editorLoaded(const std::vector<std::string> &lines)
 {
     txtMain->clearText();

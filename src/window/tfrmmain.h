@@ -53,6 +53,7 @@ public:
     void sectionSelected(int index) override;
     void sectionRenamed(int index, const std::string &name) override;
     void sectionRemoved(int index) override;
+    void sectionMoved(int from, int to) override;
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
     void editorCleared() override;
