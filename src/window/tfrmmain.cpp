@@ -18,6 +18,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -77,6 +78,16 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(txtMain, &NoteEditor::keyReleased, this, [this](int key) { run([this, key] { txtMainKeyUp(key); }); });
     connect(lstSections, &SectionListBox::keyReleased, this,
             [this](int key) { run([this, key] { lstSectionsKeyUp(key); }); });
+    connect(lstSections, &SectionListBox::moveRequested, this,
+            [this](int from, int to) { run([this, from, to] { m_document.moveSection(from, to); }); });
+    // The editor keeps its own undo of the text; the note's is the list's.
+    addKeys(lstSections, Qt::CTRL | Qt::Key_Z, &NoteDocument::undo);
+    addKeys(lstSections, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &NoteDocument::redo);
+    addKeys(lstSections, Qt::CTRL | Qt::Key_Y, &NoteDocument::redo);
+    for (QWidget *control : {static_cast<QWidget *>(lstSections), static_cast<QWidget *>(txtMain)}) {
+        addKeys(control, Qt::ALT | Qt::Key_Up, &NoteDocument::moveActiveSectionUp);
+        addKeys(control, Qt::ALT | Qt::Key_Down, &NoteDocument::moveActiveSectionDown);
+    }
 
     run([this, &options] { FormCreate(options); });
 }
@@ -130,6 +141,13 @@ void TfrmMain::addSeparator(const char *name)
     separator->setFrameShadow(QFrame::Sunken);
     separator->setFixedSize(8, 22);
     ToolBar1->addWidget(separator);
+}
+
+void TfrmMain::addKeys(QWidget *control, const QKeySequence &keys, void (NoteDocument::*operation)())
+{
+    new QShortcut(
+        keys, control, [this, operation] { run([this, operation] { (m_document.*operation)(); }); },
+        Qt::WidgetShortcut);
 }
 
 template<typename Command>

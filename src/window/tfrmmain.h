@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QKeySequence;
 class QToolBar;
 class QToolButton;
 
@@ -68,6 +69,8 @@ private:
     void buildToolBar();
     QToolButton *addButton(const char *name, const char *picture, const char *hint, void (TfrmMain::*handler)());
     void addSeparator(const char *name);
+    // `keys` pressed while `control` has the focus run `operation`.
+    void addKeys(QWidget *control, const QKeySequence &keys, void (NoteDocument::*operation)());
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);
