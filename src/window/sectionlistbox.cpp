@@ -6,9 +6,9 @@
 #include <QAbstractItemView>
 #include <QCoreApplication>
 #include <QDropEvent>
-#include <QMimeData>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
