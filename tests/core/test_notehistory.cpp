@@ -125,8 +125,8 @@ const OperationCase operationCases[] = {
      "A(a1) C() B(b1,b2) @1 unsaved", {"move 2 1", "refresh"}},
     {"move_first_to_last", [](Scene &s) { s.document.moveSection(0, 2); }, "B(b1,b2) C() A(a1) @2 unsaved",
      {"move 0 2", "refresh"}},
-    {"move_last_to_first_makes_it_active", [](Scene &s) { s.document.moveSection(2, 0); }, "C() A(a1) B(b1,b2) @0 unsaved",
-     {"move 2 0", "refresh"}},
+    {"move_last_to_first_makes_it_active", [](Scene &s) { s.document.moveSection(2, 0); },
+     "C() A(a1) B(b1,b2) @0 unsaved", {"move 2 0", "refresh"}},
 };
 
 class UndoingAnOperation : public NoteHistoryTest, public testing::WithParamInterface<OperationCase>
@@ -136,7 +136,8 @@ class UndoingAnOperation : public NoteHistoryTest, public testing::WithParamInte
 TEST_P(UndoingAnOperation, RestoresTheNoteAndRedoDoesItAgain)
 {
     const OperationCase &row = GetParam();
-    // What the user did before the operation (a click, typing) belongs to the state before it.
+    // A click or typing in a row comes before its operation; undo brings back
+    // the selection the operation started from and leaves the editor alone.
     row.act(s);
     const std::string after = summary();
     EXPECT_EQ(after, row.after);
@@ -369,8 +370,8 @@ const MoveCase moveCases[] = {
      "B\r\nb1\r\nb2\r\n% ====\r\nC\r\n% ====\r\nA\r\na1\r\n% ====\r\n"},
     {"section_from_last_to_first", [](Scene &s) { s.document.moveSection(2, 0); }, "C() A(a1) B(b1,b2) @0 unsaved",
      {"move 2 0", "refresh"}, "C\r\n% ====\r\nA\r\na1\r\n% ====\r\nB\r\nb1\r\nb2\r\n% ====\r\n"},
-    {"up_from_the_first_does_nothing", [](Scene &s) { s.document.moveActiveSectionUp(); }, "A(a1) B(b1,b2) C() @0 saved", {},
-     threeSections},
+    {"up_from_the_first_does_nothing", [](Scene &s) { s.document.moveActiveSectionUp(); },
+     "A(a1) B(b1,b2) C() @0 saved", {}, threeSections},
     {"down_from_the_last_does_nothing",
      [](Scene &s) {
          s.view.click(2);
@@ -384,8 +385,8 @@ const MoveCase moveCases[] = {
          s.document.moveActiveSectionDown();
      },
      "A(a1) B(b1,b2) C() @-1 saved", {}, threeSections},
-    {"to_the_same_place_does_nothing", [](Scene &s) { s.document.moveSection(1, 1); }, "A(a1) B(b1,b2) C() @0 saved", {},
-     threeSections},
+    {"to_the_same_place_does_nothing", [](Scene &s) { s.document.moveSection(1, 1); },
+     "A(a1) B(b1,b2) C() @0 saved", {}, threeSections},
     {"outside_the_note_does_nothing",
      [](Scene &s) {
          s.document.moveSection(0, 3);
