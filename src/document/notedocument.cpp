@@ -3,6 +3,9 @@
 #include "document/notefileio.h"
 #include "document/noteview.h"
 #include "document/prompts.h"
+#include "document/sectionmove.h"
+
+#include <utility>
 
 namespace quillary {
 
@@ -24,7 +27,7 @@ void NoteDocument::newDocument()
     m_sections.clear();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     m_view.sectionsReset(m_sections, 0);
-    m_isSaved = true;
+    m_history.reset();
     m_isAccepted = true;
     loadSection(0);
     m_view.stateChanged();
@@ -44,28 +47,32 @@ void NoteDocument::acceptSection()
     const int index = m_view.selectedIndex();
     if (index == -1)
         return;
-    m_sections.at(size_t(index)).Lines = m_view.editorLines();
+    std::vector<std::string> previous = m_view.editorLines();
+    std::swap(m_sections.at(size_t(index)).Lines, previous);
+    m_history.linesReplaced(index, std::move(previous), index);
     m_isAccepted = true;
-    m_isSaved = false;
     m_view.stateChanged();
 }
 
 void NoteDocument::newSection()
 {
+    const int selectedBefore = m_view.selectedIndex();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     const int last = int(m_sections.size()) - 1;
     m_view.sectionInserted(last, m_sections.back().Name);
     m_view.sectionSelected(last);
-    m_isSaved = false;
+    m_history.inserted(last, selectedBefore);
     loadSection(last);
     m_view.stateChanged();
 }
 
 void NoteDocument::deleteSection(int index)
 {
+    const int selectedBefore = m_view.selectedIndex();
+    TSection removed = std::move(m_sections.at(size_t(index)));
     m_sections.erase(m_sections.begin() + index);
     m_view.sectionRemoved(index);
-    m_isSaved = false;
+    m_history.removed(index, std::move(removed), selectedBefore);
     m_view.stateChanged();
 }
 
@@ -88,11 +95,13 @@ void NoteDocument::renameActiveSection()
     TSection &section = m_sections.at(size_t(index));
     const std::optional<std::string> answer =
         m_prompts.askText(questionCaption, "Enter new name for active section", section.Name);
-    if (!answer)
+    // Cancel and an unchanged name change nothing.
+    if (!answer || *answer == section.Name)
         return;
-    section.Name = *answer;
-    // Deliberately no refresh: the caption keeps the old name until the next one.
+    std::string previous = std::exchange(section.Name, *answer);
+    m_history.renamed(index, std::move(previous), index);
     m_view.sectionRenamed(index, section.Name);
+    m_view.stateChanged();
 }
 
 void NoteDocument::insertDateTime()
@@ -101,8 +110,53 @@ void NoteDocument::insertDateTime()
     m_view.stateChanged();
 }
 
+void NoteDocument::moveSection(int from, int to)
+{
+    const int count = int(m_sections.size());
+    if (from == to || from < 0 || to < 0 || from >= count || to >= count)
+        return;
+    const int selectedBefore = m_view.selectedIndex();
+    moveSectionWithin(m_sections, from, to);
+    m_history.moved(from, to, selectedBefore);
+    m_view.sectionMoved(from, to);
+    m_view.stateChanged();
+}
+
+void NoteDocument::moveActiveSectionUp()
+{
+    const int index = m_view.selectedIndex();
+    if (index > 0)
+        moveSection(index, index - 1);
+}
+
+void NoteDocument::moveActiveSectionDown()
+{
+    const int index = m_view.selectedIndex();
+    if (index != -1)
+        moveSection(index, index + 1);
+}
+
+void NoteDocument::undo()
+{
+    showRestored(m_history.undo(m_sections));
+}
+
+void NoteDocument::redo()
+{
+    showRestored(m_history.redo(m_sections));
+}
+
+void NoteDocument::showRestored(std::optional<int> selected)
+{
+    if (!selected)
+        return;
+    m_view.sectionsReset(m_sections, *selected);
+    m_view.stateChanged();
+}
+
 void NoteDocument::freeSections()
 {
+    m_history.forgetSteps();
     m_sections.clear();
     m_view.editorCleared();
     m_view.sectionsReset(m_sections, -1);
@@ -115,7 +169,7 @@ bool NoteDocument::saveDocument(const std::string &path)
     if (ownFile && !mayOverwriteOwnFile())
         return false;
     saveNoteFile(path, m_sections);
-    m_isSaved = true;
+    m_history.markSaved();
     if (ownFile)
         rememberFileIdentity(); // our own write is no change by another program
     m_view.stateChanged();
@@ -152,7 +206,7 @@ void NoteDocument::openDocument(const std::string &path)
         m_view.sectionsReset(m_sections, 0);
         loadSection(0);
     }
-    m_isSaved = true;
+    m_history.reset();
     m_view.stateChanged();
 }
 
@@ -176,7 +230,7 @@ bool NoteDocument::confirmClose()
             break;
         }
     }
-    if (m_isSaved)
+    if (isSaved())
         return true;
     const std::string fileName = m_currentFileName.empty() ? "Noname.qlet" : m_currentFileName;
     switch (m_prompts.askYesNoCancel(fileName + " was changed. Do you want to save changes?", questionCaption)) {
@@ -212,7 +266,7 @@ void NoteDocument::reloadFromDisk()
     if (m_currentFileName.empty())
         return;
     const std::string path = m_currentFileName;
-    if ((!m_isSaved || !m_isAccepted)
+    if ((!isSaved() || !m_isAccepted)
         && !m_prompts.askYesNoDefaultNo("Reload " + path + " and lose your unsaved changes?", questionCaption))
         return;
     openDocument(path);

@@ -1,9 +1,11 @@
 #pragma once
 
+#include "document/notehistory.h"
 #include "document/section.h"
 #include "fileio/fileidentity.h"
 
 #include <functional>
+#include <optional>
 #include <string>
 
 namespace quillary {
@@ -23,7 +25,7 @@ public:
 
     const SectionList &sections() const { return m_sections; }
     const std::string &currentFileName() const { return m_currentFileName; }
-    bool isSaved() const { return m_isSaved; }
+    bool isSaved() const { return m_history.isSaved(); }
     bool isAccepted() const { return m_isAccepted; }
 
     void newDocument();
@@ -34,6 +36,14 @@ public:
     void deleteActiveSection();
     void renameActiveSection();
     void insertDateTime();
+    // Section `from` moves to stand at `to` and is the active one afterwards.
+    void moveSection(int from, int to);
+    void moveActiveSectionUp();
+    void moveActiveSectionDown();
+    // Take back or redo the last change to the sections (accept, new section,
+    // delete, rename, move); the editor keeps what it holds.
+    void undo();
+    void redo();
     void freeSections();
 
     // False when the note's own file was changed by another program and the
@@ -65,13 +75,16 @@ public:
     void reloadFromDisk();
 
 private:
+    // Shows the sections as a step of the history left them.
+    void showRestored(std::optional<int> selected);
+
     NoteView &m_view;
     Prompts &m_prompts;
     Clock m_dateTimeStamp;
 
     SectionList m_sections;
     std::string m_currentFileName;
-    bool m_isSaved = false;
+    NoteHistory m_history;
     bool m_isAccepted = false;
     // The note's file as the note last read or wrote it.
     FileIdentity m_fileIdentity;

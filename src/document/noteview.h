@@ -35,6 +35,9 @@ public:
     // Section `index` is gone and no section is active afterwards: the note
     // removes only the active section, and a neighbour is not what the user chose.
     virtual void sectionRemoved(int index) = 0;
+    // Section `from` now stands at `to`, the others closing up behind it; the
+    // moved section is the active one afterwards.
+    virtual void sectionMoved(int from, int to) = 0;
 
     // The editor now shows exactly `lines`. Showing at least one line counts
     // as an edit: the view reports it once through NoteDocument::editorChanged.

@@ -4,14 +4,19 @@
 #include "window/windowtitle.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QDropEvent>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
 namespace quillary {
 
 namespace {
+
+const QString dragMarkFormat = QStringLiteral("application/x-quillary-section-row");
 
 // Every item is one line of the window's font, 13 pixels high.
 class FixedHeightDelegate : public QStyledItemDelegate
@@ -53,6 +58,11 @@ SectionListBox::SectionListBox(QWidget *parent)
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    // Items are dragged only within the list, to reorder the sections.
+    setDragEnabled(true);
+    setDragDropMode(QAbstractItemView::InternalMove);
+    setDefaultDropAction(Qt::MoveAction);
+    setDropIndicatorShown(true);
 }
 
 void SectionListBox::addName(const std::string &name)
@@ -82,6 +92,12 @@ void SectionListBox::removeName(int index)
     // point at is not the one the user chose.
     clearSelection();
     setCurrentIndex(QModelIndex());
+}
+
+void SectionListBox::moveName(int from, int to)
+{
+    insertItem(to, takeItem(from));
+    setCurrentRow(to);
 }
 
 void SectionListBox::clearNames()
@@ -129,6 +145,83 @@ void SectionListBox::keyReleaseEvent(QKeyEvent *event)
     QListWidget::keyReleaseEvent(event);
     if (!event->isAutoRepeat())
         Q_EMIT keyReleased(event->key());
+}
+
+QByteArray SectionListBox::dragOwner() const
+{
+    return QByteArray::number(QCoreApplication::applicationPid()) + ' '
+        + QByteArray::number(reinterpret_cast<quintptr>(this)) + ' ';
+}
+
+QMimeData *SectionListBox::mimeData(const QList<QListWidgetItem *> &items) const
+{
+    QMimeData *data = QListWidget::mimeData(items);
+    if (data && items.size() == 1)
+        data->setData(dragMarkFormat, dragOwner() + QByteArray::number(row(items.first())));
+    return data;
+}
+
+int SectionListBox::draggedRow(const QMimeData *data) const
+{
+    const QByteArray mark = data->data(dragMarkFormat);
+    const QByteArray owner = dragOwner();
+    if (!mark.startsWith(owner))
+        return -1;
+    bool isRow = false;
+    const int row = mark.mid(owner.size()).toInt(&isRow);
+    return isRow && row >= 0 && row < count() ? row : -1;
+}
+
+void SectionListBox::acceptOnlyOwnItem(QDropEvent *event) const
+{
+    if (draggedRow(event->mimeData()) == -1) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+}
+
+void SectionListBox::dragEnterEvent(QDragEnterEvent *event)
+{
+    QListWidget::dragEnterEvent(event);
+    acceptOnlyOwnItem(event);
+}
+
+void SectionListBox::dragMoveEvent(QDragMoveEvent *event)
+{
+    QListWidget::dragMoveEvent(event); // the drop indicator and scrolling
+    acceptOnlyOwnItem(event);
+}
+
+void SectionListBox::dropEvent(QDropEvent *event)
+{
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+    const int from = draggedRow(event->mimeData());
+    if (from == -1) {
+        event->ignore();
+        return;
+    }
+    // Never a move for Qt's drag, which would then take the item out behind
+    // the note's back: the note moves it, through moveRequested.
+    event->setDropAction(Qt::IgnoreAction);
+    event->accept();
+    const int to = dropTarget(event->position().toPoint(), from);
+    if (to != from)
+        Q_EMIT moveRequested(from, to);
+}
+
+int SectionListBox::dropTarget(const QPoint &at, int from) const
+{
+    const QModelIndex index = indexAt(at);
+    // Below the last item is the end; on an item, its upper half is before it.
+    int gap = count();
+    if (index.isValid())
+        gap = at.y() < visualRect(index).center().y() ? index.row() : index.row() + 1;
+    // The gap counts the dragged item's own place, which it leaves.
+    return gap > from ? gap - 1 : gap;
 }
 
 } // namespace quillary

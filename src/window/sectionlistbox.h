@@ -22,6 +22,8 @@ public:
     std::string name(int index) const;
     void setName(int index, const std::string &name);
     void removeName(int index);
+    // Item `from` goes to `to` and is the selected one afterwards.
+    void moveName(int from, int to);
     void clearNames();
 
     // -1 when no item is selected.
@@ -32,6 +34,9 @@ Q_SIGNALS:
     void entered();
     void dblClicked();
     void keyReleased(int key);
+    // The user dropped item `from` so that it would stand at `to`; the item
+    // stays where it is until the note moves it.
+    void moveRequested(int from, int to);
 
 protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex &index,
@@ -39,6 +44,20 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+
+private:
+    // What this list's drags carry before the dragged row, so that a drop
+    // can tell its own item from anything dragged in from elsewhere.
+    QByteArray dragOwner() const;
+    // The row of this list's item that `data` carries; -1 for anything else.
+    int draggedRow(const QMimeData *data) const;
+    void acceptOnlyOwnItem(QDropEvent *event) const;
+    // Where the dragged item `from` would stand if dropped at `at`.
+    int dropTarget(const QPoint &at, int from) const;
 };
 
 } // namespace quillary

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -87,6 +88,16 @@ TfrmMain::TfrmMain(const WindowOptions &options)
             [this] { run([this] { m_document.reloadFromDisk(); }); });
     connect(m_changedOnDiskBar, &ChangedOnDiskBar::ignoreRequested, this,
             [this] { run([this] { m_document.ignoreDiskChange(); }); });
+    connect(lstSections, &SectionListBox::moveRequested, this,
+            [this](int from, int to) { run([this, from, to] { m_document.moveSection(from, to); }); });
+    // The editor keeps its own undo of the text; the note's is the list's.
+    addKeys(lstSections, Qt::CTRL | Qt::Key_Z, &NoteDocument::undo);
+    addKeys(lstSections, Qt::CTRL | Qt::SHIFT | Qt::Key_Z, &NoteDocument::redo);
+    addKeys(lstSections, Qt::CTRL | Qt::Key_Y, &NoteDocument::redo);
+    for (QWidget *control : {static_cast<QWidget *>(lstSections), static_cast<QWidget *>(txtMain)}) {
+        addKeys(control, Qt::ALT | Qt::Key_Up, &NoteDocument::moveActiveSectionUp);
+        addKeys(control, Qt::ALT | Qt::Key_Down, &NoteDocument::moveActiveSectionDown);
+    }
 
     run([this, &options] { FormCreate(options); });
 }
@@ -140,6 +151,13 @@ void TfrmMain::addSeparator(const char *name)
     separator->setFrameShadow(QFrame::Sunken);
     separator->setFixedSize(8, 22);
     ToolBar1->addWidget(separator);
+}
+
+void TfrmMain::addKeys(QWidget *control, const QKeySequence &keys, void (NoteDocument::*operation)())
+{
+    new QShortcut(
+        keys, control, [this, operation] { run([this, operation] { (m_document.*operation)(); }); },
+        Qt::WidgetShortcut);
 }
 
 template<typename Command>
@@ -208,6 +226,11 @@ void TfrmMain::sectionRenamed(int index, const std::string &name)
 void TfrmMain::sectionRemoved(int index)
 {
     lstSections->removeName(index);
+}
+
+void TfrmMain::sectionMoved(int from, int to)
+{
+    lstSections->moveName(from, to);
 }
 
 void TfrmMain::editorLoaded(const std::vector<std::string> &lines)

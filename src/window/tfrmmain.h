@@ -8,6 +8,7 @@
 
 #include <memory>
 
+class QKeySequence;
 class QToolBar;
 class QToolButton;
 
@@ -55,6 +56,7 @@ public:
     void sectionSelected(int index) override;
     void sectionRenamed(int index, const std::string &name) override;
     void sectionRemoved(int index) override;
+    void sectionMoved(int from, int to) override;
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
     void editorCleared() override;
@@ -70,6 +72,8 @@ private:
     void buildToolBar();
     QToolButton *addButton(const char *name, const char *picture, const char *hint, void (TfrmMain::*handler)());
     void addSeparator(const char *name);
+    // `keys` pressed while `control` has the focus run `operation`.
+    void addKeys(QWidget *control, const QKeySequence &keys, void (NoteDocument::*operation)());
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);

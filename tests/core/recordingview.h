@@ -69,6 +69,14 @@ public:
         m_names.erase(m_names.begin() + index);
         m_selected = -1;
     }
+    void sectionMoved(int from, int to) override
+    {
+        record("move " + std::to_string(from) + " " + std::to_string(to));
+        const std::string name = m_names.at(size_t(from));
+        m_names.erase(m_names.begin() + from);
+        m_names.insert(m_names.begin() + to, name);
+        m_selected = to;
+    }
     void editorLoaded(const Lines &lines) override
     {
         record("load " + std::to_string(lines.size()));

@@ -292,19 +292,19 @@ const OperationCase operationCases[] = {
      [](Scene &s) { s.document.deleteActiveSection(); },
      {{}, -1, {}, false, true, ""}, {}},
 
-    {"rename_names_section_and_item_without_refresh", Start::TwoSections,
+    {"rename_names_section_and_item_and_refreshes", Start::TwoSections,
      [](Scene &s) {
          s.prompts.textAnswers = {"renamed"};
          s.document.renameActiveSection();
      },
-     {{section("renamed", {"one"}), section("s1", {"two"})}, 0, {"two"}, false, true, ""}, {"rename 0"},
+     {{section("renamed", {"one"}), section("s1", {"two"})}, 0, {"two"}, false, true, ""}, {"rename 0", "refresh"},
      {std::string("text ") + renamePrompt + " [s0]"}},
-    {"rename_to_empty_text_keeps_the_saved_mark", Start::Opened,
+    {"rename_to_empty_text_marks_unsaved", Start::Opened,
      [](Scene &s) {
          s.prompts.textAnswers = {""};
          s.document.renameActiveSection();
      },
-     {{section("", {"a1", "a2"}), section("B")}, 0, {"a1", "a2"}, true, true, "note.qlet"}, {"rename 0"},
+     {{section("", {"a1", "a2"}), section("B")}, 0, {"a1", "a2"}, false, true, "note.qlet"}, {"rename 0", "refresh"},
      {std::string("text ") + renamePrompt + " [A]"}},
     {"rename_cancelled_keeps_the_name", Start::Opened,
      [](Scene &s) {

@@ -190,7 +190,7 @@ TEST_F(Sections, NewSectionAfterDeletingTheLastStartsAgain)
     EXPECT_EQ(caption(), "Quillary -  [" + stamp(1) + "] *");
 }
 
-TEST_F(Sections, RenameOffersTheNameAndDoesNotRefresh)
+TEST_F(Sections, RenameOffersTheNameAndMarksTheNoteUnsaved)
 {
     prompts.textAnswers = {std::string("Shopping")};
     click("btnRename");
@@ -201,11 +201,11 @@ TEST_F(Sections, RenameOffersTheNameAndDoesNotRefresh)
     EXPECT_EQ(listNames(), Names{"Shopping"});
     EXPECT_EQ(document().sections()[0].Name, "Shopping");
     EXPECT_EQ(list()->selectedIndex(), 0);
-    EXPECT_EQ(caption(), "Quillary -  [" + stamp(0) + "]"); // until the next refresh
-    EXPECT_TRUE(document().isSaved());
+    EXPECT_EQ(caption(), "Quillary -  [Shopping] *");
+    EXPECT_FALSE(document().isSaved());
     EXPECT_TRUE(document().isAccepted());
     type("x");
-    EXPECT_EQ(caption(), "Quillary -  [Shopping] ...");
+    EXPECT_EQ(caption(), "Quillary -  [Shopping] * ...");
 }
 
 TEST_F(Sections, RenameToEmptyGivesAnEmptyName)
@@ -216,7 +216,7 @@ TEST_F(Sections, RenameToEmptyGivesAnEmptyName)
     EXPECT_EQ(document().sections()[0].Name, "");
     editor()->setFocus();
     list()->setFocus();
-    EXPECT_EQ(caption(), "Quillary -  []");
+    EXPECT_EQ(caption(), "Quillary -  [] *");
 }
 
 TEST_F(Sections, CancelledRenameKeepsTheNameByteForByte)
@@ -283,8 +283,8 @@ TEST_F(Sections, CaptionShowsSectionNamesLiterally)
     prompts.textAnswers = {std::string("[*]")};
     click("btnRename");
     type("x");
-    EXPECT_EQ(window->applicationTitle().toStdString(), "Quillary -  [[*]] ...");
-    EXPECT_EQ(window->windowHandle()->title().toStdString(), "Quillary -  [[*]] ...");
+    EXPECT_EQ(window->applicationTitle().toStdString(), "Quillary -  [[*]] * ...");
+    EXPECT_EQ(window->windowHandle()->title().toStdString(), "Quillary -  [[*]] * ...");
 }
 
 } // namespace

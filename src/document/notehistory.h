@@ -1,0 +1,63 @@
+#pragma once
+
+#include "document/section.h"
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillary {
+
+// The changes made to a note's sections, one step per operation, to undo and
+// redo, and where among them the note was last saved. A step keeps only what
+// is out of the note at the moment (a section's other text or name, a removed
+// section), so undoing and redoing are swaps and a long history of a big note
+// costs little more than the sections that changed.
+class NoteHistory
+{
+public:
+    // A note just created or opened: nothing to undo, and it counts as saved.
+    void reset();
+    // Drops every step; the note counts as saved or not as before.
+    void forgetSteps();
+    // The note was written as it is now.
+    void markSaved();
+    // True exactly when the note is as it was last created, opened or saved.
+    bool isSaved() const { return m_savedAt == m_position; }
+
+    // Record an operation just done to the note; `selectedBefore` is the
+    // active section before it. Each drops the steps undone before it.
+    void linesReplaced(int index, std::vector<std::string> previousLines, int selectedBefore);
+    void renamed(int index, std::string previousName, int selectedBefore);
+    void inserted(int index, int selectedBefore);
+    void removed(int index, TSection section, int selectedBefore);
+    void moved(int from, int to, int selectedBefore);
+
+    // Takes one step back or forward on `sections`. The active section
+    // afterwards (-1 for none), or nothing when there is no step to take.
+    std::optional<int> undo(SectionList &sections);
+    std::optional<int> redo(SectionList &sections);
+
+private:
+    enum class Change { Lines, Name, Insert, Remove, Move };
+    struct Step {
+        Change change;
+        int index; // the section concerned; for a move, where it stood before
+        int to;    // for a move, where it stands after
+        TSection held; // what is out of the note at the moment
+        int selectedBefore;
+        int selectedAfter;
+    };
+
+    void record(Step step);
+    // Applies `step` forwards or backwards; the two directions mirror each other.
+    static void apply(Step &step, SectionList &sections, bool forwards);
+
+    std::vector<Step> m_steps;
+    size_t m_position = 0;
+    // Where the note was last saved; none while no saved state can be reached.
+    std::optional<size_t> m_savedAt;
+};
+
+} // namespace quillary

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "document/section.h"
+
+#include <algorithm>
+
+namespace quillary {
+
+// Takes section `from` out and puts it back so that it stands at `to`; the
+// sections in between close up behind it or make room for it.
+inline void moveSectionWithin(SectionList &sections, int from, int to)
+{
+    const auto first = sections.begin();
+    if (from < to)
+        std::rotate(first + from, first + from + 1, first + to + 1);
+    else if (to < from)
+        std::rotate(first + to, first + from, first + from + 1);
+}
+
+} // namespace quillary

@@ -1,0 +1,468 @@
+// Undo and redo of the note's operations, reordering sections, and which
+// renames count as a change: the sections, the active section and the saved
+// mark after every step, what the view is told, and the bytes a save writes.
+#include "../support/filebytes.h"
+#include "../support/scriptedprompts.h"
+#include "../support/tablerows.h"
+#include "document/notedocument.h"
+#include "recordingview.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace quillary {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const char threeSections[] = "A\r\na1\r\n% ====\r\nB\r\nb1\r\nb2\r\n% ====\r\nC\r\n% ====\r\n";
+
+// A note, a view that listens to it and scripted answers; new sections are
+// named "s0", "s1" and so on.
+struct Scene {
+    Scene() { view.attach(document); }
+
+    std::string path() const { return dir + "/note.qlet"; }
+
+    RecordingView view;
+    ScriptedPrompts prompts;
+    int stamps = 0;
+    NoteDocument document{view, prompts, [this] { return "s" + std::to_string(stamps++); }};
+    std::string dir;
+};
+
+// The scene with note.qlet holding A [a1], B [b1 b2] and C [] opened: A is
+// selected and loaded, the note saved and accepted.
+class NoteHistoryTest : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "test_notehistory.XXXXXX").string();
+        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
+        s.dir = pattern;
+        writeBytes(s.path(), threeSections);
+        s.document.openDocument(s.path());
+        s.view.forget();
+    }
+    void TearDown() override { std::filesystem::remove_all(s.dir); }
+
+    // The note in one line: each section as Name(lines), then the active
+    // section and the saved mark, e.g. "A(a1) B(b1,b2) C() @0 saved".
+    std::string summary() const
+    {
+        std::string out;
+        Lines names;
+        for (const TSection &section : s.document.sections()) {
+            out += section.Name + "(";
+            for (size_t i = 0; i < section.Lines.size(); ++i)
+                out += (i ? "," : "") + section.Lines[i];
+            out += ") ";
+            names.push_back(section.Name);
+        }
+        EXPECT_EQ(s.view.names(), names) << "the list no longer shows the sections";
+        return out + "@" + std::to_string(s.view.selectedIndex()) + (s.document.isSaved() ? " saved" : " unsaved");
+    }
+
+    Scene s;
+};
+
+using Act = void (*)(Scene &);
+
+// Each operation, undone and redone.
+
+struct OperationCase {
+    const char *name;
+    Act act;
+    std::string after;
+    Lines told;
+};
+
+const OperationCase operationCases[] = {
+    {"accept_into_the_loaded_section",
+     [](Scene &s) {
+         s.view.type({"x", "y"});
+         s.document.acceptSection();
+     },
+     "A(x,y) B(b1,b2) C() @0 unsaved", {"refresh", "refresh"}}, // typing refreshes, then accepting
+    {"accept_into_a_clicked_section",
+     [](Scene &s) {
+         s.view.click(1);
+         s.view.type({"x"});
+         s.document.acceptSection();
+     },
+     "A(a1) B(x) C() @1 unsaved", {"refresh", "refresh"}},
+    {"new_section",
+     [](Scene &s) { s.document.newSection(); },
+     "A(a1) B(b1,b2) C() s0() @3 unsaved", {"insert 3", "select 3", "load 0", "refresh", "refresh"}},
+    {"delete",
+     [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     "A(a1) C() @-1 unsaved", {"remove 1", "refresh"}},
+    {"rename",
+     [](Scene &s) {
+         s.view.click(2);
+         s.prompts.textAnswers = {"Cee"};
+         s.document.renameActiveSection();
+     },
+     "A(a1) B(b1,b2) Cee() @2 unsaved", {"rename 2", "refresh"}},
+    {"move_down", [](Scene &s) { s.document.moveActiveSectionDown(); }, "B(b1,b2) A(a1) C() @1 unsaved",
+     {"move 0 1", "refresh"}},
+    {"move_up",
+     [](Scene &s) {
+         s.view.click(2);
+         s.document.moveActiveSectionUp();
+     },
+     "A(a1) C() B(b1,b2) @1 unsaved", {"move 2 1", "refresh"}},
+    {"move_first_to_last", [](Scene &s) { s.document.moveSection(0, 2); }, "B(b1,b2) C() A(a1) @2 unsaved",
+     {"move 0 2", "refresh"}},
+    {"move_last_to_first_makes_it_active", [](Scene &s) { s.document.moveSection(2, 0); },
+     "C() A(a1) B(b1,b2) @0 unsaved", {"move 2 0", "refresh"}},
+};
+
+class UndoingAnOperation : public NoteHistoryTest, public testing::WithParamInterface<OperationCase>
+{
+};
+
+TEST_P(UndoingAnOperation, RestoresTheNoteAndRedoDoesItAgain)
+{
+    const OperationCase &row = GetParam();
+    // A click or typing in a row comes before its operation; undo brings back
+    // the selection the operation started from and leaves the editor alone.
+    row.act(s);
+    const std::string after = summary();
+    EXPECT_EQ(after, row.after);
+    EXPECT_EQ(s.view.told(), row.told);
+    const Lines editor = s.view.editor();
+    const bool accepted = s.document.isAccepted();
+
+    // Undo goes back to the note as it was opened, with the active section
+    // the operation started from, and leaves the editor alone.
+    s.view.forget();
+    s.document.undo();
+    ASSERT_EQ(s.view.told().size(), 2u);
+    EXPECT_EQ(s.view.told()[1], "refresh");
+    const std::string restored = summary();
+    EXPECT_EQ(restored.substr(0, restored.find(" @")), "A(a1) B(b1,b2) C()");
+    EXPECT_TRUE(s.document.isSaved());
+    EXPECT_EQ(s.view.told()[0], "reset " + std::to_string(s.view.selectedIndex()));
+    EXPECT_EQ(s.view.editor(), editor) << "undo loaded something into the editor";
+    EXPECT_EQ(s.document.isAccepted(), accepted);
+
+    s.view.forget();
+    s.document.redo();
+    EXPECT_EQ(summary(), row.after);
+    EXPECT_EQ(s.view.told(), (Lines{"reset " + std::to_string(s.view.selectedIndex()), "refresh"}));
+    EXPECT_EQ(s.view.editor(), editor);
+    EXPECT_EQ(s.document.isAccepted(), accepted);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UndoingAnOperation, testing::ValuesIn(operationCases), RowName());
+
+// The active section that undo restores is the one the operation started
+// from, also when the user has clicked elsewhere since.
+struct SelectionCase {
+    const char *name;
+    Act act;
+    int selectedAfterUndo;
+};
+
+const SelectionCase selectionCases[] = {
+    {"accept_in_B_then_click_C", [](Scene &s) {
+         s.view.click(1);
+         s.document.acceptSection();
+         s.view.click(2);
+     }, 1},
+    {"delete_B", [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     }, 1},
+    {"new_section_from_C", [](Scene &s) {
+         s.view.click(2);
+         s.document.newSection();
+     }, 2},
+    {"new_section_from_nothing_selected", [](Scene &s) {
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+         s.document.undo();
+         s.document.redo();
+         s.document.newSection();
+     }, -1},
+    {"move_A_down_then_click_C", [](Scene &s) {
+         s.document.moveActiveSectionDown();
+         s.view.click(2);
+     }, 0},
+};
+
+class UndoSelection : public NoteHistoryTest, public testing::WithParamInterface<SelectionCase>
+{
+};
+
+TEST_P(UndoSelection, IsTheOneTheOperationStartedFrom)
+{
+    GetParam().act(s);
+    s.document.undo();
+    EXPECT_EQ(s.view.selectedIndex(), GetParam().selectedAfterUndo);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UndoSelection, testing::ValuesIn(selectionCases), RowName());
+
+// Sequences of operations, undo, redo, save, open and new: the note after each step.
+
+struct Step {
+    Act act;
+    const char *after;
+};
+
+struct StoryCase {
+    const char *name;
+    std::vector<Step> steps;
+};
+
+void undo(Scene &s)
+{
+    s.document.undo();
+}
+void redo(Scene &s)
+{
+    s.document.redo();
+}
+void save(Scene &s)
+{
+    s.document.save();
+}
+void moveDown(Scene &s)
+{
+    s.document.moveActiveSectionDown();
+}
+void acceptX(Scene &s)
+{
+    s.view.type({"x"});
+    s.document.acceptSection();
+}
+void renameToR(Scene &s)
+{
+    s.prompts.textAnswers = {"R"};
+    s.document.renameActiveSection();
+}
+void reopen(Scene &s)
+{
+    s.document.openDocument(s.path());
+}
+void newNote(Scene &s)
+{
+    s.document.newDocument();
+}
+
+const char opened[] = "A(a1) B(b1,b2) C() @0 saved";
+
+const StoryCase storyCases[] = {
+    {"steps_undo_in_reverse_order_and_redo_in_order",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {moveDown, "B(b1,b2) A(x) C() @1 unsaved"},
+      {renameToR, "B(b1,b2) R(x) C() @1 unsaved"},
+      {undo, "B(b1,b2) A(x) C() @1 unsaved"},
+      {undo, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, opened},
+      {undo, opened},
+      {redo, "A(x) B(b1,b2) C() @0 unsaved"},
+      {redo, "B(b1,b2) A(x) C() @1 unsaved"},
+      {redo, "B(b1,b2) R(x) C() @1 unsaved"},
+      {redo, "B(b1,b2) R(x) C() @1 unsaved"}}},
+    {"a_new_operation_after_undo_drops_what_could_be_redone",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {moveDown, "B(b1,b2) A(x) C() @1 unsaved"},
+      {undo, "A(x) B(b1,b2) C() @0 unsaved"},
+      {renameToR, "R(x) B(b1,b2) C() @0 unsaved"},
+      {redo, "R(x) B(b1,b2) C() @0 unsaved"},
+      {undo, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, opened}}},
+    {"undo_back_to_the_save_clears_the_mark_and_before_it_sets_it",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {save, "A(x) B(b1,b2) C() @0 saved"},
+      {moveDown, "B(b1,b2) A(x) C() @1 unsaved"},
+      {undo, "A(x) B(b1,b2) C() @0 saved"},
+      {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {redo, "A(x) B(b1,b2) C() @0 saved"},
+      {redo, "B(b1,b2) A(x) C() @1 unsaved"}}},
+    {"a_save_in_the_dropped_steps_leaves_no_saved_state",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {save, "A(x) B(b1,b2) C() @0 saved"},
+      {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {moveDown, "B(b1,b2) A(a1) C() @1 unsaved"},
+      {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {redo, "B(b1,b2) A(a1) C() @1 unsaved"}}},
+    {"opening_clears_the_history",
+     {{moveDown, "B(b1,b2) A(a1) C() @1 unsaved"},
+      {reopen, opened},
+      {undo, opened},
+      {redo, opened}}},
+    {"a_new_note_clears_the_history",
+     {{moveDown, "B(b1,b2) A(a1) C() @1 unsaved"},
+      {undo, opened},
+      {newNote, "s0() @0 saved"},
+      {undo, "s0() @0 saved"},
+      {redo, "s0() @0 saved"}}},
+    {"undo_and_redo_of_a_fresh_note_do_nothing",
+     {{undo, opened},
+      {redo, opened}}},
+};
+
+class History : public NoteHistoryTest, public testing::WithParamInterface<StoryCase>
+{
+};
+
+TEST_P(History, GivesTheNoteOfEachStep)
+{
+    int number = 0;
+    for (const Step &step : GetParam().steps) {
+        step.act(s);
+        EXPECT_EQ(summary(), step.after) << "after step " << number;
+        ++number;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, History, testing::ValuesIn(storyCases), RowName());
+
+TEST_F(NoteHistoryTest, NothingToUndoOrRedoTellsTheViewNothing)
+{
+    s.document.undo();
+    s.document.redo();
+    EXPECT_TRUE(s.view.told().empty());
+}
+
+// Moves: what each does to the sections, the editor, the flags and the file.
+
+struct MoveCase {
+    const char *name;
+    Act act;
+    std::string after;
+    Lines told;
+    std::string saved; // the bytes a save writes afterwards
+};
+
+const MoveCase moveCases[] = {
+    {"down_from_the_first", [](Scene &s) { s.document.moveActiveSectionDown(); }, "B(b1,b2) A(a1) C() @1 unsaved",
+     {"move 0 1", "refresh"}, "B\r\nb1\r\nb2\r\n% ====\r\nA\r\na1\r\n% ====\r\nC\r\n% ====\r\n"},
+    {"up_from_the_middle",
+     [](Scene &s) {
+         s.view.click(1);
+         s.document.moveActiveSectionUp();
+     },
+     "B(b1,b2) A(a1) C() @0 unsaved", {"move 1 0", "refresh"},
+     "B\r\nb1\r\nb2\r\n% ====\r\nA\r\na1\r\n% ====\r\nC\r\n% ====\r\n"},
+    {"down_twice_goes_to_the_end",
+     [](Scene &s) {
+         s.document.moveActiveSectionDown();
+         s.document.moveActiveSectionDown();
+     },
+     "B(b1,b2) C() A(a1) @2 unsaved", {"move 0 1", "refresh", "move 1 2", "refresh"},
+     "B\r\nb1\r\nb2\r\n% ====\r\nC\r\n% ====\r\nA\r\na1\r\n% ====\r\n"},
+    {"section_from_last_to_first", [](Scene &s) { s.document.moveSection(2, 0); }, "C() A(a1) B(b1,b2) @0 unsaved",
+     {"move 2 0", "refresh"}, "C\r\n% ====\r\nA\r\na1\r\n% ====\r\nB\r\nb1\r\nb2\r\n% ====\r\n"},
+    {"up_from_the_first_does_nothing", [](Scene &s) { s.document.moveActiveSectionUp(); },
+     "A(a1) B(b1,b2) C() @0 saved", {}, threeSections},
+    {"down_from_the_last_does_nothing",
+     [](Scene &s) {
+         s.view.click(2);
+         s.document.moveActiveSectionDown();
+     },
+     "A(a1) B(b1,b2) C() @2 saved", {}, threeSections},
+    {"without_selection_does_nothing",
+     [](Scene &s) {
+         s.view.click(-1);
+         s.document.moveActiveSectionUp();
+         s.document.moveActiveSectionDown();
+     },
+     "A(a1) B(b1,b2) C() @-1 saved", {}, threeSections},
+    {"to_the_same_place_does_nothing", [](Scene &s) { s.document.moveSection(1, 1); },
+     "A(a1) B(b1,b2) C() @0 saved", {}, threeSections},
+    {"outside_the_note_does_nothing",
+     [](Scene &s) {
+         s.document.moveSection(0, 3);
+         s.document.moveSection(-1, 0);
+         s.document.moveSection(3, 1);
+     },
+     "A(a1) B(b1,b2) C() @0 saved", {}, threeSections},
+};
+
+class Moving : public NoteHistoryTest, public testing::WithParamInterface<std::tuple<MoveCase, bool>>
+{
+};
+
+TEST_P(Moving, ReordersTheNoteAndKeepsTheEditor)
+{
+    const auto &[row, typedFirst] = GetParam();
+    if (typedFirst) {
+        s.view.type({"typed"});
+        s.view.forget();
+    }
+    const Lines editor = s.view.editor();
+    const bool accepted = s.document.isAccepted();
+    row.act(s);
+    EXPECT_EQ(summary(), row.after);
+    EXPECT_EQ(s.view.told(), row.told);
+    EXPECT_EQ(s.view.editor(), editor);
+    EXPECT_EQ(s.document.isAccepted(), accepted);
+    EXPECT_EQ(s.document.currentFileName(), s.path());
+    ASSERT_TRUE(s.document.save());
+    EXPECT_EQ(readBytes(s.path()), row.saved);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Moving, testing::Combine(testing::ValuesIn(moveCases), testing::Bool()),
+                         [](const testing::TestParamInfo<Moving::ParamType> &info) {
+                             return std::string(std::get<0>(info.param).name)
+                                 + (std::get<1>(info.param) ? "_with_unaccepted_text" : "");
+                         });
+
+// Which renames change the note.
+
+struct RenameCase {
+    const char *name;
+    std::optional<std::string> answer;
+    std::string after;
+    Lines told;
+};
+
+const RenameCase renameCases[] = {
+    {"new_name_marks_unsaved_and_refreshes", std::string("Ay"), "Ay(a1) B(b1,b2) C() @0 unsaved",
+     {"rename 0", "refresh"}},
+    {"empty_name_counts_as_a_new_name", std::string(), "(a1) B(b1,b2) C() @0 unsaved", {"rename 0", "refresh"}},
+    {"a_name_that_differs_only_in_case_counts", std::string("a"), "a(a1) B(b1,b2) C() @0 unsaved",
+     {"rename 0", "refresh"}},
+    {"the_same_name_changes_nothing", std::string("A"), opened, {}},
+    {"cancel_changes_nothing", std::nullopt, opened, {}},
+};
+
+class Renaming : public NoteHistoryTest, public testing::WithParamInterface<RenameCase>
+{
+};
+
+TEST_P(Renaming, CountsOnlyANewName)
+{
+    const RenameCase &row = GetParam();
+    s.prompts.textAnswers = {row.answer};
+    s.document.renameActiveSection();
+    EXPECT_EQ(summary(), row.after);
+    EXPECT_EQ(s.view.told(), row.told);
+    // Only a rename that changed something is there to undo.
+    s.view.forget();
+    s.document.undo();
+    EXPECT_EQ(summary(), opened);
+    EXPECT_EQ(s.view.told().empty(), row.told.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Renaming, testing::ValuesIn(renameCases), RowName());
+
+} // namespace
+} // namespace quillary
