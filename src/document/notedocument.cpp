@@ -34,6 +34,7 @@ void NoteDocument::loadSection(int index)
     if (index == -1)
         return;
     m_view.editorLoaded(m_sections.at(size_t(index)).Lines);
+    setLoadedSection(index);
     m_isAccepted = true;
     m_view.stateChanged();
 }
@@ -64,6 +65,10 @@ void NoteDocument::deleteSection(int index)
 {
     m_sections.erase(m_sections.begin() + index);
     m_view.sectionRemoved(index);
+    if (index == m_loadedSection)
+        setLoadedSection(-1);
+    else if (index < m_loadedSection)
+        setLoadedSection(m_loadedSection - 1);
     m_isSaved = false;
     m_view.stateChanged();
 }
@@ -105,6 +110,7 @@ void NoteDocument::freeSections()
     m_sections.clear();
     m_view.editorCleared();
     m_view.sectionsReset(m_sections, -1);
+    setLoadedSection(-1);
 }
 
 void NoteDocument::saveDocument(const std::string &path)
@@ -112,6 +118,7 @@ void NoteDocument::saveDocument(const std::string &path)
     saveNoteFile(path, m_sections);
     m_isSaved = true;
     m_view.stateChanged();
+    m_view.noteFileUsed(path);
 }
 
 bool NoteDocument::saveDocumentAs()
@@ -141,12 +148,14 @@ void NoteDocument::openDocument(const std::string &path)
     if (m_sections.empty()) {
         m_view.editorCleared();
         m_view.sectionsReset(m_sections, -1);
+        setLoadedSection(-1);
     } else {
         m_view.sectionsReset(m_sections, 0);
         loadSection(0);
     }
     m_isSaved = true;
     m_view.stateChanged();
+    m_view.noteFileUsed(path);
 }
 
 void NoteDocument::openDocumentWithDialog()
@@ -182,6 +191,12 @@ bool NoteDocument::confirmClose()
         return save();
     }
     return false;
+}
+
+void NoteDocument::setLoadedSection(int index)
+{
+    m_loadedSection = index;
+    m_view.loadedSectionChanged(index);
 }
 
 void NoteDocument::editorChanged()

@@ -24,6 +24,9 @@ public:
     const std::string &currentFileName() const { return m_currentFileName; }
     bool isSaved() const { return m_isSaved; }
     bool isAccepted() const { return m_isAccepted; }
+    // The section whose text the editor holds, -1 for none. Not the active
+    // section: a single click moves the selection but loads nothing.
+    int loadedSection() const { return m_loadedSection; }
 
     void newDocument();
     void loadSection(int index);
@@ -52,6 +55,8 @@ public:
     void editorChanged();
 
 private:
+    void setLoadedSection(int index);
+
     NoteView &m_view;
     Prompts &m_prompts;
     Clock m_dateTimeStamp;
@@ -60,6 +65,7 @@ private:
     std::string m_currentFileName;
     bool m_isSaved = false;
     bool m_isAccepted = false;
+    int m_loadedSection = -1;
 };
 
 } // namespace quillary

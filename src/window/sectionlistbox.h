@@ -28,6 +28,9 @@ public:
     int selectedIndex() const;
     void selectIndex(int index);
 
+    // Shows item `index` in bold as the one the editor holds; -1 for none.
+    void markLoaded(int index);
+
 Q_SIGNALS:
     void entered();
     void dblClicked();
@@ -39,6 +42,10 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+
+private:
+    // Follows its item when others are inserted or removed.
+    QPersistentModelIndex m_loaded;
 };
 
 } // namespace quillary

@@ -6,16 +6,20 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
+class QKeySequence;
 class QToolBar;
 class QToolButton;
 
 namespace quillary {
 
+class DialogPrompts;
 class NoteEditor;
 class PaneSplitter;
 class Prompts;
+class RecentNotesMenu;
 class SectionListBox;
 
 struct WindowOptions {
@@ -56,6 +60,8 @@ public:
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
     void editorCleared() override;
+    void loadedSectionChanged(int index) override;
+    void noteFileUsed(const std::string &path) override;
     void stateChanged() override;
 
 protected:
@@ -67,6 +73,10 @@ private:
     void buildToolBar();
     QToolButton *addButton(const char *name, const char *picture, const char *hint, void (TfrmMain::*handler)());
     void addSeparator(const char *name);
+    // The standard keys of the file commands, beside the function keys.
+    void addShortcuts();
+    void addShortcut(const QKeySequence &keys, QToolButton *button, const std::function<void()> &command);
+    void showEditorPlaceholder();
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);
@@ -94,7 +104,7 @@ private:
     void btnDelRecordClick();
     void btnDateTimeClick();
 
-    std::unique_ptr<Prompts> m_ownPrompts;
+    std::unique_ptr<DialogPrompts> m_ownPrompts;
     Prompts &m_prompts;
     NoteDocument m_document;
     QString m_applicationTitle;
@@ -111,6 +121,7 @@ private:
     QToolButton *btnRename;
     QToolButton *btnDelRecord;
     QToolButton *btnDateTime;
+    RecentNotesMenu *m_recentNotes;
     SectionListBox *lstSections;
     PaneSplitter *Splitter1;
     NoteEditor *txtMain;
