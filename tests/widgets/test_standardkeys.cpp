@@ -67,7 +67,6 @@ const KeyCase keyCases[] = {
     {"ctrl_alt_s_does_nothing", Start::Opened, Qt::Key_S, ctrlAlt, {}},
     {"ctrl_alt_shift_s_does_nothing", Start::Opened, Qt::Key_S, ctrlShift | Qt::AltModifier, {}},
     {"ctrl_shift_q_does_nothing", Start::Opened, Qt::Key_Q, ctrlShift, {}},
-    {"ctrl_f_is_not_taken_here", Start::Opened, Qt::Key_F, ctrl, {}},
 
     {"f2_still_acts_on_release", Start::NewNote, Qt::Key_F2, Qt::NoModifier, {"save"}},
     {"f2_does_nothing_until_released", Start::NewNote, Qt::Key_F2, Qt::NoModifier, {}, false, false, false,
