@@ -38,6 +38,7 @@ void NoteDocument::loadSection(int index)
     if (index == -1)
         return;
     m_view.editorLoaded(m_sections.at(size_t(index)).Lines);
+    setLoadedSection(index);
     m_isAccepted = true;
     m_view.stateChanged();
 }
@@ -73,6 +74,10 @@ void NoteDocument::deleteSection(int index)
     m_sections.erase(m_sections.begin() + index);
     m_view.sectionRemoved(index);
     m_history.removed(index, std::move(removed), selectedBefore);
+    if (index == m_loadedSection)
+        setLoadedSection(-1);
+    else if (index < m_loadedSection)
+        setLoadedSection(m_loadedSection - 1);
     m_view.stateChanged();
 }
 
@@ -160,6 +165,7 @@ void NoteDocument::freeSections()
     m_sections.clear();
     m_view.editorCleared();
     m_view.sectionsReset(m_sections, -1);
+    setLoadedSection(-1);
 }
 
 bool NoteDocument::saveDocument(const std::string &path)
@@ -173,6 +179,7 @@ bool NoteDocument::saveDocument(const std::string &path)
     if (ownFile)
         rememberFileIdentity(); // our own write is no change by another program
     m_view.stateChanged();
+    m_view.noteFileUsed(path);
     return true;
 }
 
@@ -202,12 +209,14 @@ void NoteDocument::openDocument(const std::string &path)
     if (m_sections.empty()) {
         m_view.editorCleared();
         m_view.sectionsReset(m_sections, -1);
+        setLoadedSection(-1);
     } else {
         m_view.sectionsReset(m_sections, 0);
         loadSection(0);
     }
     m_history.reset();
     m_view.stateChanged();
+    m_view.noteFileUsed(path);
 }
 
 void NoteDocument::openDocumentWithDialog()
@@ -243,6 +252,12 @@ bool NoteDocument::confirmClose()
         return save();
     }
     return false;
+}
+
+void NoteDocument::setLoadedSection(int index)
+{
+    m_loadedSection = index;
+    m_view.loadedSectionChanged(index);
 }
 
 void NoteDocument::editorChanged()

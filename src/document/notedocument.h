@@ -27,6 +27,9 @@ public:
     const std::string &currentFileName() const { return m_currentFileName; }
     bool isSaved() const { return m_history.isSaved(); }
     bool isAccepted() const { return m_isAccepted; }
+    // The section whose text the editor holds, -1 for none. Not the active
+    // section: a single click moves the selection but loads nothing.
+    int loadedSection() const { return m_loadedSection; }
 
     void newDocument();
     void loadSection(int index);
@@ -77,6 +80,7 @@ public:
 private:
     // Shows the sections as a step of the history left them.
     void showRestored(std::optional<int> selected);
+    void setLoadedSection(int index);
 
     NoteView &m_view;
     Prompts &m_prompts;
@@ -91,6 +95,7 @@ private:
 
     bool mayOverwriteOwnFile();
     void rememberFileIdentity();
+    int m_loadedSection = -1;
 };
 
 } // namespace quillary

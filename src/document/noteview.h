@@ -48,6 +48,12 @@ public:
     // The editor is empty; that is not an edit.
     virtual void editorCleared() = 0;
 
+    // The editor now holds the text of section `index`, -1 for none. Told at
+    // every load, and when a removal moves or drops the loaded section.
+    virtual void loadedSectionChanged(int index) = 0;
+    // The note was just read from or written to `path`, as the caller named it.
+    virtual void noteFileUsed(const std::string &path) = 0;
+
     // The file name, the flags or the active section may have changed. While
     // no section is active the view empties its editor, without an edit.
     virtual void stateChanged() = 0;

@@ -10,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -189,6 +190,11 @@ std::optional<std::string> DialogPrompts::askText(const std::string &caption, co
 
 std::optional<std::string> DialogPrompts::askFileName(QFileDialog &dialog, QString &lastChosen)
 {
+    if (lastChosen.isEmpty() && m_startFolder) {
+        const QString folder = QFile::decodeName(QByteArray::fromStdString(m_startFolder()));
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            dialog.setDirectory(folder);
+    }
     dialog.selectFile(lastChosen);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
         return std::nullopt;

@@ -4,7 +4,10 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <string>
+#include <utility>
 
 class QDialog;
 class QFileDialog;
@@ -45,15 +48,20 @@ public:
     QFileDialog &dlgOpen();
     QFileDialog &dlgSave();
 
+    // The folder a dialog starts in when nothing was chosen in it yet;
+    // empty, or a folder that is gone, leaves it where it is.
+    void setStartFolder(std::function<std::string()> folder) { m_startFolder = std::move(folder); }
+
 private:
     QWidget *owner() const;
-    static std::optional<std::string> askFileName(QFileDialog &dialog, QString &lastChosen);
+    std::optional<std::string> askFileName(QFileDialog &dialog, QString &lastChosen);
 
     QWidget *m_window;
     std::unique_ptr<QFileDialog> m_dlgOpen;
     std::unique_ptr<QFileDialog> m_dlgSave;
     QString m_lastOpened;
     QString m_lastSaved;
+    std::function<std::string()> m_startFolder;
 };
 
 } // namespace quillary

@@ -116,6 +116,18 @@ void SectionListBox::selectIndex(int index)
     setCurrentRow(index);
 }
 
+void SectionListBox::markLoaded(int index)
+{
+    if (m_loaded.isValid())
+        model()->setData(m_loaded, QVariant(), Qt::FontRole);
+    m_loaded = QPersistentModelIndex(index == -1 ? QModelIndex() : model()->index(index, 0));
+    if (m_loaded.isValid()) {
+        QFont bold = font();
+        bold.setBold(true);
+        model()->setData(m_loaded, bold, Qt::FontRole);
+    }
+}
+
 QItemSelectionModel::SelectionFlags SectionListBox::selectionCommand(const QModelIndex &index,
                                                                      const QEvent *event) const
 {

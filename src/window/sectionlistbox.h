@@ -30,6 +30,9 @@ public:
     int selectedIndex() const;
     void selectIndex(int index);
 
+    // Shows item `index` in bold as the one the editor holds; -1 for none.
+    void markLoaded(int index);
+
 Q_SIGNALS:
     void entered();
     void dblClicked();
@@ -58,6 +61,8 @@ private:
     void acceptOnlyOwnItem(QDropEvent *event) const;
     // Where the dragged item `from` would stand if dropped at `at`.
     int dropTarget(const QPoint &at, int from) const;
+    // Follows its item when others are inserted or removed.
+    QPersistentModelIndex m_loaded;
 };
 
 } // namespace quillary

@@ -4,6 +4,7 @@
 #include "document/commandstate.h"
 #include "document/datetimestamp.h"
 #include "fileio/ioerror.h"
+#include "placement/recentnotes.h"
 #include "placement/settingslocation.h"
 #include "window/artwork.h"
 #include "window/bytetext.h"
@@ -12,6 +13,7 @@
 #include "window/noteeditor.h"
 #include "window/notefilewatch.h"
 #include "window/panesplitter.h"
+#include "window/recentnotesmenu.h"
 #include "window/sectionlistbox.h"
 #include "window/windowtitle.h"
 
@@ -75,6 +77,12 @@ TfrmMain::TfrmMain(const WindowOptions &options)
 
     setTabOrder(txtMain, lstSections);
     txtMain->setFocus();
+    addShortcuts();
+    if (m_ownPrompts) {
+        m_ownPrompts->setStartFolder([this] {
+            return dialogStartFolder(m_document.currentFileName(), m_recentNotes->notes(), currentFolder());
+        });
+    }
 
     connect(txtMain, &NoteEditor::changed, this, [this] { run([this] { txtMainChange(); }); });
     connect(txtMain, &NoteEditor::entered, this, [this] { controlEntered(txtMain); });
@@ -98,6 +106,9 @@ TfrmMain::TfrmMain(const WindowOptions &options)
         addKeys(control, Qt::ALT | Qt::Key_Up, &NoteDocument::moveActiveSectionUp);
         addKeys(control, Qt::ALT | Qt::Key_Down, &NoteDocument::moveActiveSectionDown);
     }
+    connect(lstSections, &SectionListBox::itemSelectionChanged, this, &TfrmMain::showEditorPlaceholder);
+    connect(m_recentNotes, &RecentNotesMenu::noteChosen, this,
+            [this](const std::string &path) { run([this, path] { m_document.openDocument(path); }); });
 
     run([this, &options] { FormCreate(options); });
 }
@@ -116,6 +127,7 @@ void TfrmMain::buildToolBar()
     ToolBar1->setIconSize(QSize(16, 16));
     btnNew = addButton("btnNew", "new", "New quillet", &TfrmMain::btnNewClick);
     btnOpen = addButton("btnOpen", "open", "Open quillet", &TfrmMain::btnOpenClick);
+    m_recentNotes = new RecentNotesMenu(btnOpen);
     btnSave = addButton("btnSave", "save", "Save active quillet", &TfrmMain::btnSaveClick);
     btnSaveAs = addButton("btnSaveAs", "saveas", "Save active quillet as...", &TfrmMain::btnSaveAsClick);
     addSeparator("ToolButton1");
@@ -160,6 +172,28 @@ void TfrmMain::addKeys(QWidget *control, const QKeySequence &keys, void (NoteDoc
         Qt::WidgetShortcut);
 }
 
+void TfrmMain::addShortcuts()
+{
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), btnNew, [this] { m_document.newDocument(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), btnOpen, [this] { m_document.openDocumentWithDialog(); });
+    // As F2: through the save dialog when the note has no file of its own.
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), btnSave, [this] { m_document.save(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), btnSaveAs, [this] { m_document.saveDocumentAs(); });
+    // The window system's close request takes the same way: the questions first.
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr, [this] { close(); });
+}
+
+void TfrmMain::addShortcut(const QKeySequence &keys, QToolButton *button, const std::function<void()> &command)
+{
+    auto *shortcut = new QShortcut(keys, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    shortcut->setAutoRepeat(false); // held down, it still acts once
+    connect(shortcut, &QShortcut::activated, this, [this, command] { run(command); });
+    // The hint keeps its own words; the key is told beside it.
+    if (button)
+        button->setAccessibleDescription(keys.toString(QKeySequence::PortableText));
+}
+
 template<typename Command>
 void TfrmMain::run(Command command)
 {
@@ -177,6 +211,7 @@ void TfrmMain::FormCreate(const WindowOptions &options)
                                     : settingsFileOfThisProgram(
                                           QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
                                           options.installedBinDir));
+    m_recentNotes->load(FormStorage1.iniFileName());
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())
         m_document.newDocument();
@@ -249,6 +284,16 @@ void TfrmMain::editorCleared()
     txtMain->clearText();
 }
 
+void TfrmMain::loadedSectionChanged(int index)
+{
+    lstSections->markLoaded(index);
+}
+
+void TfrmMain::noteFileUsed(const std::string &path)
+{
+    m_recentNotes->noteUsed(path);
+}
+
 void TfrmMain::stateChanged()
 {
     updateState();
@@ -275,6 +320,14 @@ void TfrmMain::updateState()
                                       m_document.isAccepted())));
     if (selected == -1)
         txtMain->clearText();
+    showEditorPlaceholder();
+}
+
+void TfrmMain::showEditorPlaceholder()
+{
+    // The editor is kept empty while no section is selected; say what fills it.
+    txtMain->setPlaceholderText(lstSections->selectedIndex() == -1 ? QStringLiteral("Double-click a section to edit it")
+                                                                   : QString());
 }
 
 void TfrmMain::setTitle(const QString &caption)

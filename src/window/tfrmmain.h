@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <functional>
 #include <memory>
 
 class QKeySequence;
@@ -15,10 +16,12 @@ class QToolButton;
 namespace quillary {
 
 class ChangedOnDiskBar;
+class DialogPrompts;
 class NoteEditor;
 class NoteFileWatch;
 class PaneSplitter;
 class Prompts;
+class RecentNotesMenu;
 class SectionListBox;
 
 struct WindowOptions {
@@ -60,6 +63,8 @@ public:
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
     void editorCleared() override;
+    void loadedSectionChanged(int index) override;
+    void noteFileUsed(const std::string &path) override;
     void stateChanged() override;
     void fileStateKnown() override;
 
@@ -74,6 +79,10 @@ private:
     void addSeparator(const char *name);
     // `keys` pressed while `control` has the focus run `operation`.
     void addKeys(QWidget *control, const QKeySequence &keys, void (NoteDocument::*operation)());
+    // The standard keys of the file commands, beside the function keys.
+    void addShortcuts();
+    void addShortcut(const QKeySequence &keys, QToolButton *button, const std::function<void()> &command);
+    void showEditorPlaceholder();
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);
@@ -103,7 +112,7 @@ private:
     void btnDelRecordClick();
     void btnDateTimeClick();
 
-    std::unique_ptr<Prompts> m_ownPrompts;
+    std::unique_ptr<DialogPrompts> m_ownPrompts;
     Prompts &m_prompts;
     NoteDocument m_document;
     QString m_applicationTitle;
@@ -120,6 +129,7 @@ private:
     QToolButton *btnRename;
     QToolButton *btnDelRecord;
     QToolButton *btnDateTime;
+    RecentNotesMenu *m_recentNotes;
     SectionListBox *lstSections;
     PaneSplitter *Splitter1;
     NoteEditor *txtMain;

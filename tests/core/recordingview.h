@@ -33,7 +33,15 @@ public:
     const Lines &names() const { return m_names; }
     const Lines &editor() const { return m_editor; }
     const std::vector<std::string> &told() const { return m_told; }
-    void forget() { m_told.clear(); }
+    // Kept apart from told(): which section the editor holds, and the files
+    // the note was read from or written to, in order.
+    int loaded() const { return m_loaded; }
+    const Lines &filesUsed() const { return m_filesUsed; }
+    void forget()
+    {
+        m_told.clear();
+        m_filesUsed.clear();
+    }
 
     int selectedIndex() const override { return m_selected; }
     Lines editorLines() const override { return m_editor; }
@@ -95,6 +103,8 @@ public:
         record("clear");
         m_editor.clear();
     }
+    void loadedSectionChanged(int index) override { m_loaded = index; }
+    void noteFileUsed(const std::string &path) override { m_filesUsed.push_back(path); }
     void stateChanged() override
     {
         record("refresh");
@@ -115,6 +125,8 @@ private:
     int m_selected = -1;
     Lines m_editor;
     std::vector<std::string> m_told;
+    int m_loaded = -1;
+    Lines m_filesUsed;
 };
 
 } // namespace quillary

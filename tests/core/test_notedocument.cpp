@@ -542,5 +542,137 @@ TEST_P(Closing, FollowsTheAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Table, Closing, testing::ValuesIn(closeCases), RowName());
 
+// Which section the editor holds: set by a load, never by a click, and kept
+// on the same section when another one is removed.
+
+struct LoadedCase {
+    const char *name;
+    Start start;
+    void (*act)(Scene &);
+    int loaded;
+};
+
+const LoadedCase loadedCases[] = {
+    {"a_new_note_holds_its_section", Start::Empty, [](Scene &s) { s.document.newDocument(); }, 0},
+    {"a_click_loads_nothing", Start::TwoSections, [](Scene &) {}, 1},
+    {"load_holds_the_loaded_one", Start::Opened, [](Scene &s) { s.document.loadSection(1); }, 1},
+    {"load_of_none_keeps_it", Start::TwoSections, [](Scene &s) { s.document.loadSection(-1); }, 1},
+    {"accept_into_another_section_keeps_it", Start::TwoSections, [](Scene &s) { s.document.acceptSection(); }, 1},
+    {"new_section_holds_the_new_one", Start::TwoSections, [](Scene &s) { s.document.newSection(); }, 2},
+    {"open_holds_the_first", Start::TwoSections,
+     [](Scene &s) {
+         writeBytes(s.path("note.qlet"), originalNote);
+         s.document.openDocument(s.path("note.qlet"));
+     },
+     0},
+    {"open_of_an_empty_file_holds_none", Start::Opened,
+     [](Scene &s) {
+         writeBytes(s.path("empty.qlet"), "");
+         s.document.openDocument(s.path("empty.qlet"));
+     },
+     -1},
+    {"open_of_a_missing_file_keeps_it", Start::TwoSections,
+     [](Scene &s) {
+         try {
+             s.document.openDocument(s.path("missing.qlet"));
+         } catch (const std::exception &) {
+         }
+     },
+     1},
+    {"deleting_the_loaded_section_holds_none", Start::TwoSections,
+     [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     -1},
+    {"deleting_one_before_it_follows_it", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     0},
+    {"deleting_one_after_it_keeps_it", Start::Opened,
+     [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     0},
+    {"free_sections_holds_none", Start::Opened, [](Scene &s) { s.document.freeSections(); }, -1},
+};
+
+class LoadedSection : public NoteDocumentTest, public testing::WithParamInterface<LoadedCase>
+{
+};
+
+TEST_P(LoadedSection, FollowsLoadsAndRemovals)
+{
+    const LoadedCase &row = GetParam();
+    start(s, row.start);
+    row.act(s);
+    EXPECT_EQ(s.document.loadedSection(), row.loaded);
+    EXPECT_EQ(s.view.loaded(), row.loaded) << "the view was not told";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadedSection, testing::ValuesIn(loadedCases), RowName());
+
+// The files the note tells its view it was read from or written to.
+
+struct FileUsedCase {
+    const char *name;
+    Start start;
+    void (*act)(Scene &);
+    Lines used; // inside the test's folder
+};
+
+const FileUsedCase fileUsedCases[] = {
+    {"open_tells_the_path", Start::NewNote,
+     [](Scene &s) {
+         writeBytes(s.path("note.qlet"), originalNote);
+         s.prompts.openAnswers = {s.path("note.qlet")};
+         s.document.openDocumentWithDialog();
+     },
+     {"note.qlet"}},
+    {"open_of_a_missing_file_tells_nothing", Start::NewNote,
+     [](Scene &s) { s.document.openDocument(s.path("missing.qlet")); }, {}},
+    {"save_tells_the_notes_own_file", Start::OpenedChanged, [](Scene &s) { s.document.save(); }, {"note.qlet"}},
+    {"save_as_tells_the_copy", Start::OpenedChanged,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {s.path("copy.qlet")};
+         s.document.saveDocumentAs();
+     },
+     {"copy.qlet"}},
+    {"save_as_cancelled_tells_nothing", Start::OpenedChanged,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {std::nullopt};
+         s.document.saveDocumentAs();
+     },
+     {}},
+    {"a_failed_save_tells_nothing", Start::OpenedChanged,
+     [](Scene &s) { s.document.saveDocument(s.path("no folder/copy.qlet")); }, {}},
+    {"new_document_tells_nothing", Start::Opened, [](Scene &s) { s.document.newDocument(); }, {}},
+};
+
+class FileUsed : public NoteDocumentTest, public testing::WithParamInterface<FileUsedCase>
+{
+};
+
+TEST_P(FileUsed, IsToldOnlyAfterTheFileWasReadOrWritten)
+{
+    const FileUsedCase &row = GetParam();
+    start(s, row.start);
+    try {
+        row.act(s);
+    } catch (const std::exception &) {
+    }
+    Lines expected;
+    for (const std::string &name : row.used)
+        expected.push_back(s.path(name));
+    EXPECT_EQ(s.view.filesUsed(), expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FileUsed, testing::ValuesIn(fileUsedCases), RowName());
+
 } // namespace
 } // namespace quillary

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "placement/recentnotes.h"
+
+#include <QMenu>
+
+#include <string>
+
+class QToolButton;
+
+namespace quillary {
+
+// The Open button's drop-down list of the notes opened or saved last, most
+// recent first. Held down, the button shows it; a plain click still opens
+// the dialog. The list lives in the settings file, written at each change;
+// a file that cannot be written costs the list nothing but a line on
+// stderr. Notes that are gone show greyed out and cannot be chosen.
+class RecentNotesMenu : public QMenu
+{
+    Q_OBJECT
+
+public:
+    explicit RecentNotesMenu(QToolButton *button);
+
+    // Takes the list from the settings file at `iniFileName`.
+    void load(const std::string &iniFileName);
+    // The note was opened or saved under `path` (relative to the current
+    // folder when not absolute): it goes first.
+    void noteUsed(const std::string &path);
+    const RecentNotes &notes() const { return m_notes; }
+
+Q_SIGNALS:
+    void noteChosen(const std::string &path);
+
+private:
+    void showNotes();
+
+    QToolButton *m_button;
+    std::string m_iniFileName;
+    RecentNotes m_notes;
+};
+
+} // namespace quillary
