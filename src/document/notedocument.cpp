@@ -124,6 +124,7 @@ void NoteDocument::moveSection(int from, int to)
     moveSectionWithin(m_sections, from, to);
     m_history.moved(from, to, selectedBefore);
     m_view.sectionMoved(from, to);
+    setLoadedSection(indexAfterMove(m_loadedSection, from, to));
     m_view.stateChanged();
 }
 
@@ -156,6 +157,8 @@ void NoteDocument::showRestored(std::optional<int> selected)
     if (!selected)
         return;
     m_view.sectionsReset(m_sections, *selected);
+    // The editor keeps its text; the section it came from may stand elsewhere now.
+    setLoadedSection(m_history.whereNow(m_loadedSection));
     m_view.stateChanged();
 }
 

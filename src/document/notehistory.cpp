@@ -67,6 +67,7 @@ std::optional<int> NoteHistory::undo(SectionList &sections)
         return std::nullopt;
     Step &step = m_steps[--m_position];
     apply(step, sections, false);
+    m_lastApplied = {step.change, step.index, step.to, false};
     return step.selectedBefore;
 }
 
@@ -76,7 +77,30 @@ std::optional<int> NoteHistory::redo(SectionList &sections)
         return std::nullopt;
     Step &step = m_steps[m_position++];
     apply(step, sections, true);
+    m_lastApplied = {step.change, step.index, step.to, true};
     return step.selectedAfter;
+}
+
+int NoteHistory::whereNow(int index) const
+{
+    const Applied &last = m_lastApplied;
+    if (index == -1)
+        return -1;
+    switch (last.change) {
+    case Change::Lines:
+    case Change::Name:
+        return index;
+    case Change::Insert:
+    case Change::Remove:
+        if (last.forwards == (last.change == Change::Insert))
+            return index >= last.index ? index + 1 : index;
+        if (index == last.index)
+            return -1;
+        return index > last.index ? index - 1 : index;
+    case Change::Move:
+        return last.forwards ? indexAfterMove(index, last.index, last.to) : indexAfterMove(index, last.to, last.index);
+    }
+    return index;
 }
 
 void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)

@@ -38,6 +38,9 @@ public:
     // afterwards (-1 for none), or nothing when there is no step to take.
     std::optional<int> undo(SectionList &sections);
     std::optional<int> redo(SectionList &sections);
+    // Where the section that stood at `index` before the last undo or redo
+    // stands now; -1 for -1, or when that step took it out of the note.
+    int whereNow(int index) const;
 
 private:
     enum class Change { Lines, Name, Insert, Remove, Move };
@@ -54,7 +57,15 @@ private:
     // Applies `step` forwards or backwards; the two directions mirror each other.
     static void apply(Step &step, SectionList &sections, bool forwards);
 
+    struct Applied {
+        Change change = Change::Lines;
+        int index = 0;
+        int to = 0;
+        bool forwards = true;
+    };
+
     std::vector<Step> m_steps;
+    Applied m_lastApplied;
     size_t m_position = 0;
     // Where the note was last saved; none while no saved state can be reached.
     std::optional<size_t> m_savedAt;

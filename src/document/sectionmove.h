@@ -17,4 +17,17 @@ inline void moveSectionWithin(SectionList &sections, int from, int to)
         std::rotate(first + to, first + from, first + from + 1);
 }
 
+// Where the section that stood at `index` stands after section `from` was
+// moved to `to`.
+inline int indexAfterMove(int index, int from, int to)
+{
+    if (index == from)
+        return to;
+    if (from < index && index <= to)
+        return index - 1;
+    if (to <= index && index < from)
+        return index + 1;
+    return index;
+}
+
 } // namespace quillary

@@ -600,6 +600,43 @@ const LoadedCase loadedCases[] = {
      },
      0},
     {"free_sections_holds_none", Start::Opened, [](Scene &s) { s.document.freeSections(); }, -1},
+    {"moving_it_follows_it", Start::TwoSections,
+     [](Scene &s) {
+         s.view.click(1);
+         s.document.moveActiveSectionUp();
+     },
+     0},
+    {"moving_another_past_it_shifts_it", Start::TwoSections, [](Scene &s) { s.document.moveActiveSectionDown(); },
+     0},
+    {"undoing_a_move_follows_it_back", Start::TwoSections,
+     [](Scene &s) {
+         s.view.click(1);
+         s.document.moveActiveSectionUp();
+         s.document.undo();
+     },
+     1},
+    {"undoing_a_delete_before_it_shifts_it_back", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+         s.document.undo();
+     },
+     1},
+    {"redoing_that_delete_shifts_it_again", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+         s.document.undo();
+         s.document.redo();
+     },
+     0},
+    {"undoing_a_new_section_after_it_keeps_it", Start::TwoSections,
+     [](Scene &s) {
+         s.document.newSection();
+         s.document.loadSection(1);
+         s.document.undo();
+     },
+     1},
 };
 
 class LoadedSection : public NoteDocumentTest, public testing::WithParamInterface<LoadedCase>
