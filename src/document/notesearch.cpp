@@ -8,6 +8,10 @@
 #include <cstring>
 #include <tuple>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace quillary {
 
 namespace {
@@ -83,28 +87,69 @@ std::string foldText(std::string_view text)
 
 } // namespace
 
+namespace {
+
+// The byte strings that fold to the needle's character `folded`, itself
+// among them; all of the same length.
+std::vector<std::string> casesOf(std::string_view folded, bool matchCase)
+{
+    const auto *p = bytesOf(folded);
+    char32_t codePoint = 0;
+    const int length = validUtf8Sequence(p, p + folded.size(), codePoint);
+    std::vector<std::string> cases{std::string(folded)};
+    if (matchCase)
+        return cases;
+    if (length == 1 && codePoint >= 'a' && codePoint <= 'z') {
+        cases.push_back(std::string(1, static_cast<char>(codePoint - ('a' - 'A'))));
+    } else if (length == 2) {
+        for (char32_t c = 0x80; c < 0x800; ++c) {
+            if (c != codePoint && foldTwoByteLetter(c) == codePoint) {
+                std::string bytes;
+                appendTwoBytes(bytes, c);
+                cases.push_back(bytes);
+            }
+        }
+    }
+    return cases;
+}
+
+} // namespace
+
 TextSearcher::TextSearcher(std::string_view needle, SearchOptions options)
     : m_needle(options.matchCase ? std::string(needle) : foldText(needle))
     , m_options(options)
 {
     const std::size_t n = m_needle.size();
     m_shift.fill(n);
-    if (n == 0)
-        return;
     const unsigned char *p = bytesOf(m_needle);
-    for (std::size_t j = 0; j + 1 < n; ++j) {
-        const std::size_t shift = n - 1 - j;
-        const unsigned char c = p[j];
-        if (options.matchCase) {
-            m_shift[c] = shift;
-        } else if (c < 0x80) {
-            m_shift[c] = shift;
-            if (c >= 'a' && c <= 'z')
-                m_shift[c - ('a' - 'A')] = shift;
-        } else {
-            // Any byte past ASCII may fold to this one, depending on its neighbours.
-            std::fill(m_shift.begin() + 0x80, m_shift.end(), shift);
+    for (std::size_t at = 0; at < n;) {
+        char32_t codePoint;
+        const int sequence = validUtf8Sequence(p + at, p + n, codePoint);
+        const std::size_t length = sequence == 0 ? 1 : static_cast<std::size_t>(sequence);
+        const std::vector<std::string> cases = casesOf(std::string_view(m_needle).substr(at, length),
+                                                       options.matchCase);
+        // Left to right, so that the shortest shift for a byte is the one kept.
+        for (std::size_t k = 0; k < length; ++k) {
+            for (const std::string &bytes : cases) {
+                const auto b = static_cast<unsigned char>(bytes[k]);
+                if (at + k + 1 < n)
+                    m_shift[b] = n - 1 - (at + k);
+                else
+                    m_mayEndMatch[b] = true;
+            }
         }
+        if (at == 0)
+            for (const std::string &bytes : cases)
+                m_firstBytes.push_back(static_cast<unsigned char>(bytes[0]));
+        at += length;
+    }
+    for (unsigned b = 0; b < 256; ++b)
+        if (m_mayEndMatch[b])
+            m_lastBytes.push_back(static_cast<unsigned char>(b));
+    constexpr std::size_t aFew = 3;
+    if (m_firstBytes.size() > aFew || m_lastBytes.size() > aFew) {
+        m_firstBytes.clear();
+        m_lastBytes.clear();
     }
 }
 
@@ -113,20 +158,81 @@ std::size_t TextSearcher::find(std::string_view text, std::size_t from) const
     const std::size_t n = m_needle.size();
     if (n == 0 || text.size() < n || from > text.size() - n)
         return npos;
+    return findByFirstAndLast(text, from);
+}
+
+std::size_t TextSearcher::findByShifts(std::string_view text, std::size_t from) const
+{
     const unsigned char *t = bytesOf(text);
-    const std::size_t last = n - 1;
-    const auto lastByte = static_cast<unsigned char>(m_needle[last]);
-    const std::size_t stop = text.size() - n;
-    for (std::size_t at = from; at <= stop; at += m_shift[t[at + last]]) {
+    const std::size_t last = m_needle.size() - 1;
+    const std::size_t stop = text.size() - m_needle.size();
+    for (std::size_t at = from; at <= stop;) {
         const unsigned char b = t[at + last];
-        const bool lastMayMatch = m_options.matchCase ? b == lastByte
-                                  : lastByte < 0x80   ? foldAscii(b) == lastByte
-                                                      : b >= 0x80;
-        if (lastMayMatch && matchesAt(text, at))
+        if (m_mayEndMatch[b] && matchesAt(text, at))
             return at;
+        at += m_shift[b];
     }
     return npos;
 }
+
+#if defined(__SSE2__)
+
+namespace {
+
+__m128i equalsAny(__m128i bytes, const std::vector<unsigned char> &wanted)
+{
+    __m128i equal = _mm_setzero_si128();
+    for (unsigned char b : wanted)
+        equal = _mm_or_si128(equal, _mm_cmpeq_epi8(bytes, _mm_set1_epi8(static_cast<char>(b))));
+    return equal;
+}
+
+} // namespace
+
+// Sixteen windows at a time: only those whose first and last bytes may
+// belong to a match are compared in full.
+std::size_t TextSearcher::findByFirstAndLast(std::string_view text, std::size_t from) const
+{
+    constexpr std::size_t block = 16;
+    const std::size_t stop = text.size() - m_needle.size();
+    if (m_firstBytes.empty() || stop - from + 1 < block)
+        return findByShifts(text, from);
+    const unsigned char *t = bytesOf(text);
+    const std::size_t last = m_needle.size() - 1;
+    const auto candidates = [&](std::size_t at) {
+        const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at));
+        const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at + last));
+        return static_cast<unsigned>(
+            _mm_movemask_epi8(_mm_and_si128(equalsAny(first, m_firstBytes), equalsAny(end, m_lastBytes))));
+    };
+    for (std::size_t at = from;; at += block) {
+        unsigned mask;
+        std::size_t base = at;
+        if (at + block - 1 <= stop) {
+            mask = candidates(at);
+        } else {
+            // The last windows, in a block that overlaps the one before.
+            base = stop + 1 - block;
+            mask = candidates(base) & (~0u << (at - base));
+        }
+        for (; mask != 0; mask &= mask - 1) {
+            const std::size_t candidate = base + static_cast<std::size_t>(__builtin_ctz(mask));
+            if (matchesAt(text, candidate))
+                return candidate;
+        }
+        if (base + block > stop)
+            return npos;
+    }
+}
+
+#else
+
+std::size_t TextSearcher::findByFirstAndLast(std::string_view text, std::size_t from) const
+{
+    return findByShifts(text, from);
+}
+
+#endif
 
 bool TextSearcher::matchesAt(std::string_view text, std::size_t at) const
 {

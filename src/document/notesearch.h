@@ -38,12 +38,20 @@ public:
 
 private:
     bool matchesAt(std::string_view text, std::size_t at) const;
+    std::size_t findByShifts(std::string_view text, std::size_t from) const;
+    std::size_t findByFirstAndLast(std::string_view text, std::size_t from) const;
 
     std::string m_needle; // folded when case does not matter
     SearchOptions m_options;
-    // How far the window may move when its last byte is the index: the
-    // Boyer-Moore-Horspool shift, kept safe for bytes that fold.
+    // Boyer-Moore-Horspool over the text's own bytes: how far the window
+    // moves when its last byte is the index, and whether that byte can end
+    // a match, counting every byte that some case of the needle's letters has.
     std::array<std::size_t, 256> m_shift{};
+    std::array<bool, 256> m_mayEndMatch{};
+    // The bytes that may begin and end a match, for comparing sixteen
+    // windows at a time; empty when there are more than a few.
+    std::vector<unsigned char> m_firstBytes;
+    std::vector<unsigned char> m_lastBytes;
 };
 
 // Where a match begins. Sections come in note order, each with its name
