@@ -34,6 +34,7 @@ void NoteDocument::loadSection(int index)
     if (index == -1)
         return;
     m_view.editorLoaded(m_sections.at(size_t(index)).Lines);
+    m_editorSection = index;
     m_isAccepted = true;
     m_view.stateChanged();
 }
@@ -44,6 +45,7 @@ void NoteDocument::acceptSection()
     if (index == -1)
         return;
     m_sections.at(size_t(index)).Lines = m_view.editorLines();
+    m_editorSection = index;
     m_isAccepted = true;
     m_isSaved = false;
     m_view.stateChanged();
@@ -64,6 +66,7 @@ void NoteDocument::deleteSection(int index)
 {
     m_sections.erase(m_sections.begin() + index);
     m_view.sectionRemoved(index);
+    m_editorSection = -1; // with no section active the view empties its editor
     m_isSaved = false;
     m_view.stateChanged();
 }
@@ -104,6 +107,7 @@ void NoteDocument::freeSections()
 {
     m_sections.clear();
     m_view.editorCleared();
+    m_editorSection = -1;
     m_view.sectionsReset(m_sections, -1);
 }
 
@@ -140,6 +144,7 @@ void NoteDocument::openDocument(const std::string &path)
     m_currentFileName = path;
     if (m_sections.empty()) {
         m_view.editorCleared();
+        m_editorSection = -1;
         m_view.sectionsReset(m_sections, -1);
     } else {
         m_view.sectionsReset(m_sections, 0);
@@ -155,20 +160,35 @@ void NoteDocument::openDocumentWithDialog()
         openDocument(*path);
 }
 
+bool NoteDocument::offerToAccept()
+{
+    if (m_isAccepted)
+        return true;
+    switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?", questionCaption)) {
+    case Answer::Cancel:
+        return false;
+    case Answer::Yes:
+        acceptSection();
+        break;
+    case Answer::No:
+        break;
+    }
+    return true;
+}
+
+bool NoteDocument::goToSection(int index)
+{
+    if (!offerToAccept())
+        return false;
+    m_view.sectionSelected(index);
+    loadSection(index);
+    return true;
+}
+
 bool NoteDocument::confirmClose()
 {
-    if (!m_isAccepted) {
-        switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?",
-                                         questionCaption)) {
-        case Answer::Cancel:
-            return false;
-        case Answer::Yes:
-            acceptSection();
-            break;
-        case Answer::No:
-            break;
-        }
-    }
+    if (!offerToAccept())
+        return false;
     if (m_isSaved)
         return true;
     const std::string fileName = m_currentFileName.empty() ? "Noname.qlet" : m_currentFileName;

@@ -24,6 +24,9 @@ public:
     const std::string &currentFileName() const { return m_currentFileName; }
     bool isSaved() const { return m_isSaved; }
     bool isAccepted() const { return m_isAccepted; }
+    // The section whose text the editor holds, as loaded or as accepted
+    // last; -1 when it holds none.
+    int editorSection() const { return m_editorSection; }
 
     void newDocument();
     void loadSection(int index);
@@ -48,10 +51,20 @@ public:
     // and to save the note. True when the window may close.
     bool confirmClose();
 
+    // Selects section `index` and loads it, as moving to a match found there
+    // does. Text in the editor that is not accepted is offered first: Yes
+    // accepts it into the active section, No drops it, and Cancel changes
+    // nothing and gives false.
+    bool goToSection(int index);
+
     // The editor's text changed: it no longer matches what was accepted.
     void editorChanged();
 
 private:
+    // Asks whether to accept the editor's text when it is not accepted, and
+    // accepts it on Yes. False when the user cancels.
+    bool offerToAccept();
+
     NoteView &m_view;
     Prompts &m_prompts;
     Clock m_dateTimeStamp;
@@ -60,6 +73,7 @@ private:
     std::string m_currentFileName;
     bool m_isSaved = false;
     bool m_isAccepted = false;
+    int m_editorSection = -1;
 };
 
 } // namespace quillary

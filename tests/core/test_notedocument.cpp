@@ -546,5 +546,69 @@ TEST_P(Closing, FollowsTheAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Table, Closing, testing::ValuesIn(closeCases), RowName());
 
+// Moving to a match in another section: unaccepted text is offered first.
+
+const OperationCase goToSectionCases[] = {
+    {"selects_and_loads_the_section", Start::Opened,
+     [](Scene &s) { EXPECT_TRUE(s.document.goToSection(1)); },
+     {opened, 1, {}, true, true, "note.qlet"}, {"select 1", "load 0", "refresh"}},
+    {"yes_accepts_into_the_active_section_first", Start::OpenedTyped,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::Yes};
+         EXPECT_TRUE(s.document.goToSection(1));
+     },
+     {{section("A", {"typed"}), section("B")}, 1, {}, false, true, "note.qlet"},
+     {"refresh", "select 1", "load 0", "refresh"}, {acceptQuestionAsked}},
+    {"no_drops_the_text", Start::OpenedTyped,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::No};
+         EXPECT_TRUE(s.document.goToSection(1));
+     },
+     {opened, 1, {}, true, true, "note.qlet"}, {"select 1", "load 0", "refresh"}, {acceptQuestionAsked}},
+    {"cancel_changes_nothing", Start::OpenedTyped,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::Cancel};
+         EXPECT_FALSE(s.document.goToSection(1));
+     },
+     {opened, 0, {"typed"}, true, false, "note.qlet"}, {}, {acceptQuestionAsked}},
+};
+
+INSTANTIATE_TEST_SUITE_P(GoToSection, Operations, testing::ValuesIn(goToSectionCases), RowName());
+
+// Which section the editor's text belongs to, for searching it in its place.
+struct EditorSectionCase {
+    const char *name;
+    Start start;
+    void (*act)(Scene &);
+    int expected;
+};
+
+const EditorSectionCase editorSectionCases[] = {
+    {"a_new_note_holds_its_section", Start::NewNote, [](Scene &) {}, 0},
+    {"an_opened_note_holds_the_first", Start::Opened, [](Scene &) {}, 0},
+    {"typing_keeps_it", Start::OpenedTyped, [](Scene &) {}, 0},
+    {"clicking_another_item_keeps_it", Start::TwoSections, [](Scene &) {}, 1},
+    {"loading_moves_it", Start::Opened, [](Scene &s) { s.document.loadSection(1); }, 1},
+    {"accepting_moves_it_to_the_selected_section", Start::TwoSections,
+     [](Scene &s) { s.document.acceptSection(); }, 0},
+    {"a_new_section_holds_it", Start::Opened, [](Scene &s) { s.document.newSection(); }, 2},
+    {"deleting_leaves_none", Start::Empty, [](Scene &) {}, -1},
+    {"an_empty_file_holds_none", Start::OpenedEmpty, [](Scene &) {}, -1},
+    {"freeing_the_sections_leaves_none", Start::Opened, [](Scene &s) { s.document.freeSections(); }, -1},
+};
+
+class EditorSection : public NoteDocumentTest, public testing::WithParamInterface<EditorSectionCase>
+{
+};
+
+TEST_P(EditorSection, FollowsLoadsAndAccepts)
+{
+    start(s, GetParam().start);
+    GetParam().act(s);
+    EXPECT_EQ(s.document.editorSection(), GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorSection, testing::ValuesIn(editorSectionCases), RowName());
+
 } // namespace
 } // namespace quillary
