@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include <cstddef>
 #include <string>
 
 namespace quillary {
@@ -23,6 +24,11 @@ public:
     void setName(int index, const std::string &name);
     void removeName(int index);
     void clearNames();
+
+    // How many matches of a search section `index` holds, shown beside its
+    // name (the item's text stays the name alone); 0 shows nothing.
+    void setMatchCount(int index, std::size_t count);
+    std::size_t matchCount(int index) const;
 
     // -1 when no item is selected.
     int selectedIndex() const;

@@ -8,6 +8,7 @@
 #include "window/artwork.h"
 #include "window/bytetext.h"
 #include "window/dialogprompts.h"
+#include "window/findbar.h"
 #include "window/noteeditor.h"
 #include "window/panesplitter.h"
 #include "window/sectionlistbox.h"
@@ -18,6 +19,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -54,13 +56,20 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     txtMain = new NoteEditor(this);
     txtMain->setObjectName(QStringLiteral("txtMain"));
     txtMain->setAccessibleName(QStringLiteral("Section text"));
+    findBar = new FindBar(m_document, txtMain, lstSections, this);
+    findBar->hide();
 
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
     panes->addWidget(lstSections);
     panes->addWidget(Splitter1);
-    panes->addWidget(txtMain, 1);
+    auto *editorPane = new QVBoxLayout;
+    editorPane->setContentsMargins(0, 0, 0, 0);
+    editorPane->setSpacing(0);
+    editorPane->addWidget(txtMain, 1);
+    editorPane->addWidget(findBar);
+    panes->addLayout(editorPane, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -77,6 +86,9 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(txtMain, &NoteEditor::keyReleased, this, [this](int key) { run([this, key] { txtMainKeyUp(key); }); });
     connect(lstSections, &SectionListBox::keyReleased, this,
             [this](int key) { run([this, key] { lstSectionsKeyUp(key); }); });
+
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, findBar,
+            &FindBar::open);
 
     run([this, &options] { FormCreate(options); });
 }
@@ -193,6 +205,7 @@ void TfrmMain::sectionSelected(int index)
 void TfrmMain::sectionRenamed(int index, const std::string &name)
 {
     lstSections->setName(index, name);
+    findBar->noteChanged();
 }
 
 void TfrmMain::sectionRemoved(int index)
@@ -219,6 +232,7 @@ void TfrmMain::editorCleared()
 void TfrmMain::stateChanged()
 {
     updateState();
+    findBar->noteChanged();
 }
 
 void TfrmMain::updateState()

@@ -13,6 +13,7 @@ class QToolButton;
 
 namespace quillary {
 
+class FindBar;
 class NoteEditor;
 class PaneSplitter;
 class Prompts;
@@ -114,6 +115,7 @@ private:
     SectionListBox *lstSections;
     PaneSplitter *Splitter1;
     NoteEditor *txtMain;
+    FindBar *findBar;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;
