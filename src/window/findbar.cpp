@@ -78,7 +78,7 @@ void FindBar::open()
     search();
 }
 
-void FindBar::close()
+void FindBar::dismiss()
 {
     hide();
     m_refresh->stop();
@@ -105,7 +105,7 @@ void FindBar::findPrevious()
 void FindBar::keyPressEvent(QKeyEvent *event)
 {
     if (event->key() == Qt::Key_Escape)
-        close();
+        dismiss();
     else
         QFrame::keyPressEvent(event);
 }

@@ -42,7 +42,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void close();
+    // Hides the bar, drops its marks in the list and gives the editor the keyboard.
+    void dismiss();
     void search();
     void move(Direction direction);
     EditorText editorText() const;
