@@ -8,6 +8,7 @@
 #include "document/notefile.h"
 #include "document/notefileio.h"
 #include "fileio/fileread.h"
+#include "generatednote.h"
 
 #include <algorithm>
 #include <chrono>
@@ -38,28 +39,13 @@ constexpr int kLinesPerSection = 75;
     std::exit(2);
 }
 
-// Lines of 56 to 72 letters and blanks, 64 on average, the same every run.
 void generateNote(const std::string &path)
 {
     std::FILE *out = std::fopen(path.c_str(), "wb");
     if (out == nullptr)
         fail("create note");
-    std::uint32_t state = 12345;
-    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    std::string line;
-    for (int s = 0; s < kSections; ++s) {
-        std::fprintf(out, "Section %d\r\n", s);
-        for (int l = 0; l < kLinesPerSection; ++l) {
-            line.assign(56 + next() % 17, ' ');
-            for (char &c : line) {
-                const std::uint32_t r = next() >> 24;
-                c = r % 7 == 0 ? ' ' : char('a' + r % 26);
-            }
-            std::fwrite(line.data(), 1, line.size(), out);
-            std::fputs("\r\n", out);
-        }
-        std::fputs("% ====\r\n", out);
-    }
+    writeGeneratedNote(kSections, kLinesPerSection,
+                       [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
     if (std::fclose(out) != 0)
         fail("write note");
 }

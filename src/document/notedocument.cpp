@@ -51,6 +51,7 @@ void NoteDocument::acceptSection()
     std::vector<std::string> previous = m_view.editorLines();
     std::swap(m_sections.at(size_t(index)).Lines, previous);
     m_history.linesReplaced(index, std::move(previous), index);
+    setLoadedSection(index);
     m_isAccepted = true;
     m_view.stateChanged();
 }
@@ -74,10 +75,8 @@ void NoteDocument::deleteSection(int index)
     m_sections.erase(m_sections.begin() + index);
     m_view.sectionRemoved(index);
     m_history.removed(index, std::move(removed), selectedBefore);
-    if (index == m_loadedSection)
-        setLoadedSection(-1);
-    else if (index < m_loadedSection)
-        setLoadedSection(m_loadedSection - 1);
+    // With no section active the view empties its editor.
+    setLoadedSection(-1);
     m_view.stateChanged();
 }
 
@@ -228,20 +227,35 @@ void NoteDocument::openDocumentWithDialog()
         openDocument(*path);
 }
 
+bool NoteDocument::offerToAccept()
+{
+    if (m_isAccepted)
+        return true;
+    switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?", questionCaption)) {
+    case Answer::Cancel:
+        return false;
+    case Answer::Yes:
+        acceptSection();
+        break;
+    case Answer::No:
+        break;
+    }
+    return true;
+}
+
+bool NoteDocument::goToSection(int index)
+{
+    if (!offerToAccept())
+        return false;
+    m_view.sectionSelected(index);
+    loadSection(index);
+    return true;
+}
+
 bool NoteDocument::confirmClose()
 {
-    if (!m_isAccepted) {
-        switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?",
-                                         questionCaption)) {
-        case Answer::Cancel:
-            return false;
-        case Answer::Yes:
-            acceptSection();
-            break;
-        case Answer::No:
-            break;
-        }
-    }
+    if (!offerToAccept())
+        return false;
     if (isSaved())
         return true;
     const std::string fileName = m_currentFileName.empty() ? "Noname.qlet" : m_currentFileName;

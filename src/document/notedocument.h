@@ -27,8 +27,9 @@ public:
     const std::string &currentFileName() const { return m_currentFileName; }
     bool isSaved() const { return m_history.isSaved(); }
     bool isAccepted() const { return m_isAccepted; }
-    // The section whose text the editor holds, -1 for none. Not the active
-    // section: a single click moves the selection but loads nothing.
+    // The section whose text the editor holds, as loaded or as accepted
+    // last; -1 when it holds none. Not the active section: a single click
+    // moves the selection but loads nothing.
     int loadedSection() const { return m_loadedSection; }
 
     void newDocument();
@@ -65,6 +66,12 @@ public:
     // and to save the note. True when the window may close.
     bool confirmClose();
 
+    // Selects section `index` and loads it, as moving to a match found there
+    // does. Text in the editor that is not accepted is offered first: Yes
+    // accepts it into the active section, No drops it, and Cancel changes
+    // nothing and gives false.
+    bool goToSection(int index);
+
     // The editor's text changed: it no longer matches what was accepted.
     void editorChanged();
 
@@ -81,6 +88,9 @@ private:
     // Shows the sections as a step of the history left them.
     void showRestored(std::optional<int> selected);
     void setLoadedSection(int index);
+    // Asks whether to accept the editor's text when it is not accepted, and
+    // accepts it on Yes. False when the user cancels.
+    bool offerToAccept();
 
     NoteView &m_view;
     Prompts &m_prompts;

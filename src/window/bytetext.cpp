@@ -1,5 +1,7 @@
 #include "window/bytetext.h"
 
+#include "document/utf8.h"
+
 namespace quillary {
 
 namespace {
@@ -18,36 +20,6 @@ bool mustEscape(char32_t c)
 {
     return c == 0 || c == 0x2028 || c == 0x2029 || c == 0xFDD0 || c == 0xFDD1 || c == 0xFFFC
         || isPlaceholder(c);
-}
-
-// Length of the valid UTF-8 sequence at `p` and its code point; 0 when invalid.
-int validSequence(const unsigned char *p, const unsigned char *end, char32_t &codePoint)
-{
-    const unsigned char b = p[0];
-    int length;
-    char32_t min;
-    if (b < 0x80) {
-        codePoint = b;
-        return 1;
-    } else if (b >= 0xC2 && b <= 0xDF) {
-        length = 2, codePoint = b & 0x1F, min = 0x80;
-    } else if (b >= 0xE0 && b <= 0xEF) {
-        length = 3, codePoint = b & 0x0F, min = 0x800;
-    } else if (b >= 0xF0 && b <= 0xF4) {
-        length = 4, codePoint = b & 0x07, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (end - p < length)
-        return 0;
-    for (int i = 1; i < length; ++i) {
-        if ((p[i] & 0xC0) != 0x80)
-            return 0;
-        codePoint = (codePoint << 6) | (p[i] & 0x3F);
-    }
-    if (codePoint < min || codePoint > 0x10FFFF || (codePoint >= 0xD800 && codePoint <= 0xDFFF))
-        return 0;
-    return length;
 }
 
 char *appendUtf8(char *out, char32_t c)
@@ -82,7 +54,7 @@ QString decodeBytes(std::string_view bytes)
             continue;
         }
         char32_t c;
-        const int length = validSequence(p, end, c);
+        const int length = validUtf8Sequence(p, end, c);
         if (length > 0 && !mustEscape(c)) {
             if (c < 0x10000) {
                 *out++ = char16_t(c);

@@ -9,6 +9,7 @@
 #include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QPainter>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -17,6 +18,27 @@ namespace quillary {
 namespace {
 
 const QString dragMarkFormat = QStringLiteral("application/x-quillary-section-row");
+// Where an item keeps its section's count of matches.
+constexpr int matchCountRole = Qt::UserRole + 1;
+
+// A section's count of matches: a small filled box at the item's right end.
+void paintMatchCount(QPainter *painter, const QStyleOptionViewItem &option, qulonglong count)
+{
+    const QString text = count > 999 ? QStringLiteral("999+") : QString::number(count);
+    const QFontMetrics metrics(option.font);
+    const int width = metrics.horizontalAdvance(text) + 6;
+    const QRect box(option.rect.right() - width, option.rect.top() + 1, width, option.rect.height() - 2);
+    const bool selected = option.state & QStyle::State_Selected;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(option.palette.color(selected ? QPalette::HighlightedText : QPalette::Highlight));
+    painter->drawRoundedRect(box, 4, 4);
+    painter->setPen(option.palette.color(selected ? QPalette::Highlight : QPalette::HighlightedText));
+    painter->setFont(option.font);
+    painter->drawText(box, Qt::AlignCenter, text);
+    painter->restore();
+}
 
 // Every item is one line of the window's font, 13 pixels high.
 class FixedHeightDelegate : public QStyledItemDelegate
@@ -27,6 +49,13 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         return {QStyledItemDelegate::sizeHint(option, index).width(), 13};
+    }
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::paint(painter, option, index);
+        if (const qulonglong count = index.data(matchCountRole).toULongLong())
+            paintMatchCount(painter, option, count);
     }
 
     // A name cut off at the list's edge shows whole in a tooltip.
@@ -103,6 +132,18 @@ void SectionListBox::moveName(int from, int to)
 void SectionListBox::clearNames()
 {
     clear();
+}
+
+void SectionListBox::setMatchCount(int index, std::size_t count)
+{
+    // Only real changes: a search sets every item's count each time.
+    if (matchCount(index) != count)
+        item(index)->setData(matchCountRole, count == 0 ? QVariant() : QVariant(qulonglong(count)));
+}
+
+std::size_t SectionListBox::matchCount(int index) const
+{
+    return std::size_t(item(index)->data(matchCountRole).toULongLong());
 }
 
 int SectionListBox::selectedIndex() const

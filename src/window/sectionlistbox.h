@@ -2,6 +2,7 @@
 
 #include <QListWidget>
 
+#include <cstddef>
 #include <string>
 
 namespace quillary {
@@ -25,6 +26,11 @@ public:
     // Item `from` goes to `to` and is the selected one afterwards.
     void moveName(int from, int to);
     void clearNames();
+
+    // How many matches of a search section `index` holds, shown beside its
+    // name (the item's text stays the name alone); 0 shows nothing.
+    void setMatchCount(int index, std::size_t count);
+    std::size_t matchCount(int index) const;
 
     // -1 when no item is selected.
     int selectedIndex() const;

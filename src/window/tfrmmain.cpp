@@ -10,6 +10,7 @@
 #include "window/bytetext.h"
 #include "window/changedondiskbar.h"
 #include "window/dialogprompts.h"
+#include "window/findbar.h"
 #include "window/noteeditor.h"
 #include "window/notefilewatch.h"
 #include "window/panesplitter.h"
@@ -61,13 +62,20 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     txtMain->setAccessibleName(QStringLiteral("Section text"));
     m_changedOnDiskBar = new ChangedOnDiskBar(this);
     m_noteFileWatch = new NoteFileWatch(this);
+    findBar = new FindBar(m_document, txtMain, lstSections, this);
+    findBar->hide();
 
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
     panes->setSpacing(0);
     panes->addWidget(lstSections);
     panes->addWidget(Splitter1);
-    panes->addWidget(txtMain, 1);
+    auto *editorPane = new QVBoxLayout;
+    editorPane->setContentsMargins(0, 0, 0, 0);
+    editorPane->setSpacing(0);
+    editorPane->addWidget(txtMain, 1);
+    editorPane->addWidget(findBar);
+    panes->addLayout(editorPane, 1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -109,6 +117,9 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(lstSections, &SectionListBox::itemSelectionChanged, this, &TfrmMain::showEditorPlaceholder);
     connect(m_recentNotes, &RecentNotesMenu::noteChosen, this,
             [this](const std::string &path) { run([this, path] { m_document.openDocument(path); }); });
+
+    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, findBar,
+            &FindBar::open);
 
     run([this, &options] { FormCreate(options); });
 }
@@ -256,6 +267,7 @@ void TfrmMain::sectionSelected(int index)
 void TfrmMain::sectionRenamed(int index, const std::string &name)
 {
     lstSections->setName(index, name);
+    findBar->noteChanged();
 }
 
 void TfrmMain::sectionRemoved(int index)
@@ -297,6 +309,7 @@ void TfrmMain::noteFileUsed(const std::string &path)
 void TfrmMain::stateChanged()
 {
     updateState();
+    findBar->noteChanged();
 }
 
 void TfrmMain::fileStateKnown()

@@ -17,6 +17,7 @@ namespace quillary {
 
 class ChangedOnDiskBar;
 class DialogPrompts;
+class FindBar;
 class NoteEditor;
 class NoteFileWatch;
 class PaneSplitter;
@@ -135,6 +136,7 @@ private:
     NoteEditor *txtMain;
     ChangedOnDiskBar *m_changedOnDiskBar;
     NoteFileWatch *m_noteFileWatch;
+    FindBar *findBar;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;

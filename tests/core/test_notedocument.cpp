@@ -557,7 +557,11 @@ const LoadedCase loadedCases[] = {
     {"a_click_loads_nothing", Start::TwoSections, [](Scene &) {}, 1},
     {"load_holds_the_loaded_one", Start::Opened, [](Scene &s) { s.document.loadSection(1); }, 1},
     {"load_of_none_keeps_it", Start::TwoSections, [](Scene &s) { s.document.loadSection(-1); }, 1},
-    {"accept_into_another_section_keeps_it", Start::TwoSections, [](Scene &s) { s.document.acceptSection(); }, 1},
+    {"accept_into_another_section_holds_that_one", Start::TwoSections, [](Scene &s) { s.document.acceptSection(); },
+     0},
+    {"an_opened_note_holds_the_first", Start::Opened, [](Scene &) {}, 0},
+    {"typing_keeps_it", Start::OpenedTyped, [](Scene &) {}, 0},
+    {"an_empty_file_holds_none", Start::OpenedEmpty, [](Scene &) {}, -1},
     {"new_section_holds_the_new_one", Start::TwoSections, [](Scene &s) { s.document.newSection(); }, 2},
     {"open_holds_the_first", Start::TwoSections,
      [](Scene &s) {
@@ -586,19 +590,19 @@ const LoadedCase loadedCases[] = {
          s.document.deleteActiveSection();
      },
      -1},
-    {"deleting_one_before_it_follows_it", Start::TwoSections,
+    {"deleting_one_before_it_empties_the_editor", Start::TwoSections,
      [](Scene &s) {
          s.prompts.yesNoAnswers = {true};
          s.document.deleteActiveSection();
      },
-     0},
-    {"deleting_one_after_it_keeps_it", Start::Opened,
+     -1},
+    {"deleting_one_after_it_empties_the_editor", Start::Opened,
      [](Scene &s) {
          s.view.click(1);
          s.prompts.yesNoAnswers = {true};
          s.document.deleteActiveSection();
      },
-     0},
+     -1},
     {"free_sections_holds_none", Start::Opened, [](Scene &s) { s.document.freeSections(); }, -1},
     {"moving_it_follows_it", Start::TwoSections,
      [](Scene &s) {
@@ -615,21 +619,27 @@ const LoadedCase loadedCases[] = {
          s.document.undo();
      },
      1},
-    {"undoing_a_delete_before_it_shifts_it_back", Start::TwoSections,
+    {"undoing_a_delete_leaves_the_editor_empty", Start::TwoSections,
      [](Scene &s) {
          s.prompts.yesNoAnswers = {true};
          s.document.deleteActiveSection();
          s.document.undo();
      },
-     1},
-    {"redoing_that_delete_shifts_it_again", Start::TwoSections,
+     -1},
+    {"redoing_a_move_follows_it_again", Start::TwoSections,
      [](Scene &s) {
-         s.prompts.yesNoAnswers = {true};
-         s.document.deleteActiveSection();
+         s.view.click(1);
+         s.document.moveActiveSectionUp();
          s.document.undo();
          s.document.redo();
      },
      0},
+    {"undoing_the_new_section_it_holds_holds_none", Start::TwoSections,
+     [](Scene &s) {
+         s.document.newSection();
+         s.document.undo();
+     },
+     -1},
     {"undoing_a_new_section_after_it_keeps_it", Start::TwoSections,
      [](Scene &s) {
          s.document.newSection();
@@ -710,6 +720,35 @@ TEST_P(FileUsed, IsToldOnlyAfterTheFileWasReadOrWritten)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FileUsed, testing::ValuesIn(fileUsedCases), RowName());
+
+// Moving to a match in another section: unaccepted text is offered first.
+
+const OperationCase goToSectionCases[] = {
+    {"selects_and_loads_the_section", Start::Opened,
+     [](Scene &s) { EXPECT_TRUE(s.document.goToSection(1)); },
+     {opened, 1, {}, true, true, "note.qlet"}, {"select 1", "load 0", "refresh"}},
+    {"yes_accepts_into_the_active_section_first", Start::OpenedTyped,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::Yes};
+         EXPECT_TRUE(s.document.goToSection(1));
+     },
+     {{section("A", {"typed"}), section("B")}, 1, {}, false, true, "note.qlet"},
+     {"refresh", "select 1", "load 0", "refresh"}, {acceptQuestionAsked}},
+    {"no_drops_the_text", Start::OpenedTyped,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::No};
+         EXPECT_TRUE(s.document.goToSection(1));
+     },
+     {opened, 1, {}, true, true, "note.qlet"}, {"select 1", "load 0", "refresh"}, {acceptQuestionAsked}},
+    {"cancel_changes_nothing", Start::OpenedTyped,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::Cancel};
+         EXPECT_FALSE(s.document.goToSection(1));
+     },
+     {opened, 0, {"typed"}, true, false, "note.qlet"}, {}, {acceptQuestionAsked}},
+};
+
+INSTANTIATE_TEST_SUITE_P(GoToSection, Operations, testing::ValuesIn(goToSectionCases), RowName());
 
 } // namespace
 } // namespace quillary

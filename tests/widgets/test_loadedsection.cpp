@@ -90,13 +90,13 @@ const MarkerCase markerCases[] = {
          QTest::keyClick(t.list(), Qt::Key_Return);
      },
      {1}},
-    {"accepting_into_another_section_leaves_the_mark",
+    {"accepting_into_another_section_moves_the_mark_there",
      [](LoadedSectionView &t) {
          t.threeSections();
          t.clickItem(0);
          QTest::keyClick(t.list(), Qt::Key_F4);
      },
-     {2}},
+     {0}},
     {"opening_marks_the_first_section",
      [](LoadedSectionView &t) {
          t.threeSections();
@@ -111,21 +111,22 @@ const MarkerCase markerCases[] = {
          t.deleteSelected();
      },
      {}},
-    {"deleting_one_above_keeps_the_mark_on_its_section",
+    // Deleting leaves nothing selected, and the editor is emptied with it.
+    {"deleting_one_above_marks_none",
      [](LoadedSectionView &t) {
          t.threeSections();
          t.clickItem(0);
          t.deleteSelected();
      },
-     {1}},
-    {"deleting_one_below_keeps_the_mark",
+     {}},
+    {"deleting_one_below_marks_none",
      [](LoadedSectionView &t) {
          t.threeSections();
          t.doubleClickItem(0);
          t.clickItem(2);
          t.deleteSelected();
      },
-     {0}},
+     {}},
     {"renaming_keeps_the_mark",
      [](LoadedSectionView &t) {
          t.threeSections();

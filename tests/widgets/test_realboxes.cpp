@@ -178,5 +178,27 @@ TEST(YesNoDefaultNoBox, EscapeAnswersNo)
     EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
 }
 
+TEST_F(RealBoxes, FindAsksTheCloseQuestionBeforeLoadingAnotherSectionAndEscapeIsCancel)
+{
+    QWidget *editor = window->findChild<QWidget *>(QStringLiteral("txtMain"));
+    QTest::keyClicks(editor, "alpha");
+    window->document().acceptSection();
+    window->document().newSection();
+    QTest::keyClicks(editor, "typed");
+    QTest::keyClick(editor, Qt::Key_F, Qt::ControlModifier);
+    QWidget *field = window->findChild<QWidget *>(QStringLiteral("findField"));
+    QTest::keyClicks(field, "alpha");
+    SeenBox seen;
+    answerNextBox(seen, Qt::Key_Escape);
+    QTest::keyClick(field, Qt::Key_Return);
+    EXPECT_EQ(seen.text, "Changes was not accepted. Do you want to accept changes?");
+    EXPECT_EQ(seen.caption, "Quillex");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
+    EXPECT_FALSE(window->document().isAccepted());
+    EXPECT_EQ(window->document().loadedSection(), 1);
+}
+
 } // namespace
 } // namespace quillary

@@ -1,0 +1,71 @@
+#pragma once
+
+#include "document/notesearch.h"
+
+#include <QFrame>
+
+#include <optional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace quillary {
+
+class NoteDocument;
+class NoteEditor;
+class SectionListBox;
+
+// Find, below the editor: a field, Previous and Next, "Match case" and
+// "Whole words", and where the search stands ("3 of 12"). It searches the
+// note's sections as stored, with the editor's text in place of the section
+// it belongs to, and the list shows how many matches each section holds.
+// A match in another section is reached through the note, which loads it.
+class FindBar : public QFrame
+{
+    Q_OBJECT
+
+public:
+    FindBar(NoteDocument &document, NoteEditor *editor, SectionListBox *list, QWidget *parent);
+
+    // Shows the bar with its field focused and the field's text selected.
+    void open();
+    // The note or the editor's text changed: search again shortly, while shown.
+    void noteChanged();
+    void findNext();
+    void findPrevious();
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // Hides the bar, drops its marks in the list and gives the editor the keyboard.
+    void dismiss();
+    void search();
+    void move(Direction direction);
+    EditorText editorText() const;
+    void selectInEditor(const SearchHit &hit);
+    void showCounts(const std::vector<std::size_t> &counts);
+    void showStatus();
+
+    NoteDocument &m_document;
+    NoteEditor *m_editor;
+    SectionListBox *m_list;
+    QLineEdit *m_field;
+    QPushButton *m_previous;
+    QPushButton *m_next;
+    QCheckBox *m_matchCase;
+    QCheckBox *m_wholeWords;
+    QLabel *m_status;
+    // Edits come in bursts; a big note is searched again once they pause.
+    QTimer *m_refresh;
+
+    NoteSearchResult m_result;
+    // Where the match moved to last begins; steps go on from there.
+    std::optional<NotePlace> m_current;
+};
+
+} // namespace quillary

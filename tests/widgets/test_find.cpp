@@ -1,0 +1,267 @@
+// Find: Ctrl+F opens the bar below the editor, Escape closes it, Enter and
+// Shift+Enter go from match to match across sections, the list shows each
+// section's count, and unaccepted text is offered before another section
+// is loaded.
+#include "windowfixture.h"
+
+#include "../support/filebytes.h"
+#include "../support/tablerows.h"
+#include "document/notefile.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTextBlock>
+#include <QTextLayout>
+
+namespace quillary {
+namespace {
+
+const char acceptQuestion[] = "Changes was not accepted. Do you want to accept changes?";
+
+// The editor's selection: its block, where it begins in the block, and its text.
+struct Selection {
+    int block;
+    int start;
+    QString text;
+};
+
+class FindTest : public WindowTest
+{
+protected:
+    // Opens a note of these sections; the first is selected and loaded.
+    void openNote(const SectionList &sections)
+    {
+        const std::string path = m_settings.filePath(QStringLiteral("note.qlet")).toStdString();
+        writeBytes(path, writeNote(sections));
+        document().openDocument(path);
+    }
+
+    QWidget *bar() const { return window->findChild<QWidget *>(QStringLiteral("findBar")); }
+    QLineEdit *field() const { return window->findChild<QLineEdit *>(QStringLiteral("findField")); }
+    QString status() const { return window->findChild<QLabel *>(QStringLiteral("findStatus"))->text(); }
+
+    void pressCtrlF(QWidget *control) { QTest::keyClick(control, Qt::Key_F, Qt::ControlModifier); }
+
+    // Opens the bar and types `needle` into its field.
+    void find(const QString &needle)
+    {
+        pressCtrlF(editor());
+        QTest::keyClicks(field(), needle);
+    }
+
+    void enter(Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QTest::keyClick(field(), Qt::Key_Return, modifiers);
+    }
+
+    std::vector<std::size_t> counts() const
+    {
+        std::vector<std::size_t> out;
+        for (int i = 0; i < list()->count(); ++i)
+            out.push_back(list()->matchCount(i));
+        return out;
+    }
+
+    Selection selection() const
+    {
+        const QTextCursor cursor = editor()->textCursor();
+        const QTextBlock block = editor()->document()->findBlock(cursor.selectionStart());
+        return {block.blockNumber(), cursor.selectionStart() - block.position(), cursor.selectedText()};
+    }
+};
+
+enum class Control { Editor, List };
+
+class OpeningFind : public FindTest, public testing::WithParamInterface<Control> {};
+
+TEST_P(OpeningFind, CtrlFShowsTheBarWithTheFocusInTheFieldAndEscapeHidesIt)
+{
+    const std::string before = caption();
+    ASSERT_FALSE(bar()->isVisible());
+    QWidget *control = GetParam() == Control::Editor ? static_cast<QWidget *>(editor()) : list();
+    control->setFocus();
+    pressCtrlF(control);
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field());
+    EXPECT_GT(bar()->geometry().top(), editor()->geometry().top()) << "the bar is below the editor";
+
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), editor());
+    EXPECT_EQ(caption(), before);
+    EXPECT_TRUE(prompts.asked.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, OpeningFind, testing::Values(Control::Editor, Control::List),
+                         [](const testing::TestParamInfo<Control> &info) {
+                             return info.param == Control::Editor ? std::string("editor") : std::string("list");
+                         });
+
+// One key after another, from a note whose section A is loaded.
+struct Step {
+    const char *name;
+    bool backward;
+    const char *status;
+    const char *section; // the selected section, named in the caption
+    Selection selection;
+};
+
+TEST_F(FindTest, EnterAndShiftEnterGoFromMatchToMatchAcrossSections)
+{
+    openNote({{"A", {"one word", "word two"}}, {"B", {"none"}}, {"C", {"the last word"}}});
+    find(QStringLiteral("WORD"));
+    EXPECT_EQ(status(), "3 matches");
+
+    const Step steps[] = {
+        {"first_in_the_loaded_section", false, "1 of 3", "A", {0, 4, "word"}},
+        {"second_line", false, "2 of 3", "A", {1, 0, "word"}},
+        {"another_section_is_loaded", false, "3 of 3", "C", {0, 9, "word"}},
+        {"past_the_last_wraps_to_the_first", false, "1 of 3", "A", {0, 4, "word"}},
+        {"shift_enter_goes_back_and_wraps", true, "3 of 3", "C", {0, 9, "word"}},
+        {"shift_enter_again", true, "2 of 3", "A", {1, 0, "word"}},
+    };
+    for (const Step &step : steps) {
+        enter(step.backward ? Qt::ShiftModifier : Qt::NoModifier);
+        EXPECT_EQ(status().toStdString(), step.status) << step.name;
+        EXPECT_EQ(caption(), std::string("Quillary - ") + m_settings.filePath(QStringLiteral("note.qlet")).toStdString() + " ["
+                                 + step.section + "]")
+            << step.name;
+        const Selection seen = selection();
+        EXPECT_EQ(seen.block, step.selection.block) << step.name;
+        EXPECT_EQ(seen.start, step.selection.start) << step.name;
+        EXPECT_EQ(seen.text, step.selection.text) << step.name;
+        EXPECT_EQ(QApplication::focusWidget(), field()) << step.name;
+    }
+    EXPECT_TRUE(prompts.asked.empty()) << "nothing was left unaccepted";
+}
+
+TEST_F(FindTest, ButtonsMoveAsTheKeysDo)
+{
+    openNote({{"A", {"x word", "word"}}});
+    find(QStringLiteral("word"));
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("findNext")), Qt::LeftButton);
+    EXPECT_EQ(status(), "1 of 2");
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("findPrevious")), Qt::LeftButton);
+    EXPECT_EQ(status(), "2 of 2");
+    EXPECT_EQ(selection().block, 1);
+}
+
+TEST_F(FindTest, OptionsNarrowTheSearch)
+{
+    openNote({{"A", {"Word word words"}}});
+    find(QStringLiteral("word"));
+    EXPECT_EQ(status(), "3 matches");
+    window->findChild<QCheckBox *>(QStringLiteral("findMatchCase"))->click();
+    EXPECT_EQ(status(), "2 matches");
+    window->findChild<QCheckBox *>(QStringLiteral("findWholeWords"))->click();
+    EXPECT_EQ(status(), "1 match");
+    field()->setText(QStringLiteral("nothing"));
+    EXPECT_EQ(status(), "No matches");
+    field()->clear();
+    EXPECT_EQ(status(), "");
+}
+
+TEST_F(FindTest, ListShowsEachSectionsCountAndKeepsTheNames)
+{
+    openNote({{"red", {"red red", "blue"}}, {"blue", {}}, {"green", {"reddish"}}});
+    const std::vector<std::string> names = listNames();
+    find(QStringLiteral("red"));
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{3, 0, 1}));
+    EXPECT_EQ(listNames(), names);
+
+    // The loaded section is searched in the editor, also before its text is accepted.
+    editor()->moveCursor(QTextCursor::End);
+    QTest::keyClicks(editor(), " red");
+    EXPECT_TRUE(QTest::qWaitFor([this] { return counts() == std::vector<std::size_t>{4, 0, 1}; }));
+    EXPECT_FALSE(document().isAccepted());
+
+    QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(field(), Qt::Key_Escape);
+    EXPECT_EQ(counts(), (std::vector<std::size_t>{0, 0, 0})) << "a closed bar marks nothing";
+    EXPECT_EQ(listNames(), names);
+}
+
+TEST_F(FindTest, MatchInTheEditorsOwnUnacceptedTextAsksNothing)
+{
+    openNote({{"A", {"alpha"}}, {"B", {"beta"}}});
+    type(QStringLiteral(" gamma"));
+    find(QStringLiteral("gamma"));
+    enter();
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(selection().text, "gamma");
+    EXPECT_FALSE(document().isAccepted());
+}
+
+struct AskCase {
+    const char *name;
+    Answer answer;
+    SectionList sections; // afterwards
+    const char *selected;
+    QString editor;
+    const char *status;
+};
+
+class UnacceptedText : public FindTest, public testing::WithParamInterface<AskCase> {};
+
+TEST_P(UnacceptedText, IsOfferedBeforeAnotherSectionIsLoaded)
+{
+    const AskCase &c = GetParam();
+    openNote({{"A", {"alpha"}}, {"B", {"beta"}}});
+    editor()->moveCursor(QTextCursor::End);
+    type(QStringLiteral(" typed"));
+    find(QStringLiteral("beta"));
+    prompts.yesNoCancelAnswers = {c.answer};
+    enter();
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, "yesnocancel");
+    EXPECT_EQ(prompts.asked[0].text, acceptQuestion);
+    EXPECT_EQ(prompts.asked[0].caption, "Quillex");
+    EXPECT_EQ(document().sections(), c.sections);
+    EXPECT_EQ(list()->name(list()->selectedIndex()), c.selected);
+    EXPECT_EQ(editorText(), c.editor);
+    EXPECT_EQ(status().toStdString(), c.status);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnacceptedText, testing::Values(
+    AskCase{"yes_accepts_then_loads", Answer::Yes, {{"A", {"alpha", " typed"}}, {"B", {"beta"}}}, "B", "beta\n",
+            "1 of 1"},
+    AskCase{"no_drops_then_loads", Answer::No, {{"A", {"alpha"}}, {"B", {"beta"}}}, "B", "beta\n", "1 of 1"},
+    AskCase{"cancel_stays", Answer::Cancel, {{"A", {"alpha"}}, {"B", {"beta"}}}, "A", "alpha\n typed",
+            "1 match"}),
+    quillary::RowName());
+
+TEST_F(FindTest, MatchInAWrappedLineIsSelectedWhereItIs)
+{
+    // Letters of two bytes before the match: its byte offset is not its place in the text.
+    std::string longLine;
+    for (int i = 0; i < 40; ++i)
+        longLine += "\xC3\xBC" "ber" + std::to_string(i) + ' ';
+    longLine += "needle tail";
+    openNote({{"first", {"x"}}, {"long", {longLine}}});
+    find(QStringLiteral("needle"));
+    enter();
+    ASSERT_EQ(list()->selectedIndex(), 1);
+    const Selection seen = selection();
+    EXPECT_EQ(seen.text, "needle");
+    EXPECT_EQ(seen.block, 0);
+    EXPECT_EQ(seen.start, QString::fromUtf8(longLine.c_str()).indexOf(QLatin1String("needle")));
+    const QTextBlock block = editor()->document()->firstBlock();
+    ASSERT_GT(block.layout()->lineCount(), 1) << "the line is wrapped";
+    EXPECT_GT(block.layout()->lineForTextPosition(seen.start).lineNumber(), 0);
+}
+
+TEST_F(FindTest, F3StillOpensTheOpenDialogWhileTheBarIsShown)
+{
+    find(QStringLiteral("x"));
+    editor()->setFocus();
+    prompts.openAnswers = {std::nullopt};
+    QTest::keyClick(editor(), Qt::Key_F3);
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, "open");
+    EXPECT_TRUE(bar()->isVisible());
+}
+
+} // namespace
+} // namespace quillary
