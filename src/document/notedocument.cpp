@@ -34,6 +34,7 @@ void NoteDocument::loadSection(int index)
     if (index == -1)
         return;
     m_view.editorLoaded(m_sections.at(size_t(index)).Lines);
+    m_loadedSection.loaded(index);
     m_isAccepted = true;
     m_view.stateChanged();
 }
@@ -63,6 +64,7 @@ void NoteDocument::newSection()
 void NoteDocument::deleteSection(int index)
 {
     m_sections.erase(m_sections.begin() + index);
+    m_loadedSection.removed(index);
     m_view.sectionRemoved(index);
     m_isSaved = false;
     m_view.stateChanged();
@@ -103,6 +105,7 @@ void NoteDocument::insertDateTime()
 void NoteDocument::freeSections()
 {
     m_sections.clear();
+    m_loadedSection.clear();
     m_view.editorCleared();
     m_view.sectionsReset(m_sections, -1);
 }
@@ -139,6 +142,7 @@ void NoteDocument::openDocument(const std::string &path)
     m_sections = readNoteFile(path);
     m_currentFileName = path;
     if (m_sections.empty()) {
+        m_loadedSection.clear();
         m_view.editorCleared();
         m_view.sectionsReset(m_sections, -1);
     } else {
@@ -187,6 +191,19 @@ bool NoteDocument::confirmClose()
 void NoteDocument::editorChanged()
 {
     m_isAccepted = false;
+    m_view.stateChanged();
+}
+
+void NoteDocument::recover(const NoteSnapshot &snapshot)
+{
+    m_sections = snapshot.sections;
+    m_currentFileName = snapshot.state.fileName;
+    m_view.sectionsReset(m_sections, snapshot.state.selectedSection);
+    m_loadedSection.loaded(snapshot.state.loadedSection);
+    m_view.editorRestored(snapshot.state.editorText);
+    // Whatever it was then, the note now differs from its file.
+    m_isSaved = false;
+    m_isAccepted = snapshot.state.isAccepted;
     m_view.stateChanged();
 }
 

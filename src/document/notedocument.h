@@ -1,6 +1,8 @@
 #pragma once
 
+#include "document/loadedsection.h"
 #include "document/section.h"
+#include "document/snapshotfile.h"
 
 #include <functional>
 #include <string>
@@ -24,6 +26,8 @@ public:
     const std::string &currentFileName() const { return m_currentFileName; }
     bool isSaved() const { return m_isSaved; }
     bool isAccepted() const { return m_isAccepted; }
+    // The section the editor's text was loaded from, -1 for none.
+    int loadedSection() const { return m_loadedSection.index(); }
 
     void newDocument();
     void loadSection(int index);
@@ -51,6 +55,10 @@ public:
     // The editor's text changed: it no longer matches what was accepted.
     void editorChanged();
 
+    // Replaces the note with one kept from a run that ended unsaved: its
+    // sections, file, selection and editor as they were, marked unsaved.
+    void recover(const NoteSnapshot &snapshot);
+
 private:
     NoteView &m_view;
     Prompts &m_prompts;
@@ -60,6 +68,7 @@ private:
     std::string m_currentFileName;
     bool m_isSaved = false;
     bool m_isAccepted = false;
+    LoadedSection m_loadedSection;
 };
 
 } // namespace quillary

@@ -80,6 +80,34 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
     Q_EMIT changed();
 }
 
+std::vector<std::string> NoteEditor::textLines() const
+{
+    std::vector<std::string> text;
+    text.reserve(size_t(document()->blockCount()));
+    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
+        text.push_back(encodeText(block.text()));
+    return text;
+}
+
+void NoteEditor::restoreText(const std::vector<std::string> &text)
+{
+    std::string joined;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            joined.push_back('\n');
+        joined.append(text[i]);
+    }
+    {
+        const QScopedValueRollback<bool> guard(m_programChange, true);
+        // The recovered text is where the user's undo starts.
+        document()->setUndoRedoEnabled(false);
+        setPlainText(decodeBytes(joined));
+        document()->setUndoRedoEnabled(true);
+        moveCursor(QTextCursor::End);
+    }
+    Q_EMIT changed();
+}
+
 void NoteEditor::clearText()
 {
     const QScopedValueRollback<bool> guard(m_programChange, true);

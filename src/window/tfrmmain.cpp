@@ -10,6 +10,8 @@
 #include "window/dialogprompts.h"
 #include "window/noteeditor.h"
 #include "window/panesplitter.h"
+#include "window/recoverybar.h"
+#include "window/recoverykeeper.h"
 #include "window/sectionlistbox.h"
 #include "window/windowtitle.h"
 
@@ -44,6 +46,13 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     resize(688, 453);
 
     buildToolBar();
+    m_recovery = new RecoveryKeeper(
+        {[this] { return !(m_document.isSaved() && m_document.isAccepted()); },
+         [this] { return recoveryState(); }, [this]() -> const SectionList & { return m_document.sections(); }},
+        options.recoveryDelayMs, this);
+    m_recoveryBar = new RecoveryBar(m_document, m_prompts, *m_recovery,
+                                    [this](const std::function<void()> &step) { run(step); }, this);
+    connect(m_recovery, &RecoveryKeeper::writeFailed, m_recoveryBar, &RecoveryBar::showStatus);
     lstSections = new SectionListBox(this);
     lstSections->setObjectName(QStringLiteral("lstSections"));
     lstSections->setAccessibleName(QStringLiteral("Sections"));
@@ -65,6 +74,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
+    layout->addWidget(m_recoveryBar);
     layout->addLayout(panes, 1);
 
     setTabOrder(txtMain, lstSections);
@@ -79,6 +89,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
             [this](int key) { run([this, key] { lstSectionsKeyUp(key); }); });
 
     run([this, &options] { FormCreate(options); });
+    m_recoveryBar->offerStaleSnapshots();
 }
 
 // FormStorage1 saves the placement as it goes, then runs FormDestroy.
@@ -193,6 +204,7 @@ void TfrmMain::sectionSelected(int index)
 void TfrmMain::sectionRenamed(int index, const std::string &name)
 {
     lstSections->setName(index, name);
+    m_recovery->noteChanged();
 }
 
 void TfrmMain::sectionRemoved(int index)
@@ -211,6 +223,11 @@ void TfrmMain::lineAppended(const std::string &line)
     txtMain->appendLines({line});
 }
 
+void TfrmMain::editorRestored(const std::vector<std::string> &text)
+{
+    txtMain->restoreText(text);
+}
+
 void TfrmMain::editorCleared()
 {
     txtMain->clearText();
@@ -219,6 +236,24 @@ void TfrmMain::editorCleared()
 void TfrmMain::stateChanged()
 {
     updateState();
+    m_recovery->noteChanged();
+}
+
+NoteState TfrmMain::recoveryState() const
+{
+    NoteState state;
+    state.fileName = m_document.currentFileName();
+    state.isSaved = m_document.isSaved();
+    state.isAccepted = m_document.isAccepted();
+    state.selectedSection = lstSections->selectedIndex();
+    state.loadedSection = m_document.loadedSection();
+    state.editorText = txtMain->textLines();
+    return state;
+}
+
+void TfrmMain::keepForRecoveryNow()
+{
+    m_recovery->writeNow();
 }
 
 void TfrmMain::updateState()
@@ -265,6 +300,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     run([this, &mayClose] { mayClose = WMClose(); });
     // When the close goes ahead, FormStorage1 saves the placement after this.
     event->setAccepted(mayClose);
+    // The user has decided about every change: nothing is left to recover.
+    if (mayClose)
+        m_recovery->discard();
 }
 
 bool TfrmMain::WMClose()

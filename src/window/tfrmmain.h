@@ -16,6 +16,8 @@ namespace quillary {
 class NoteEditor;
 class PaneSplitter;
 class Prompts;
+class RecoveryBar;
+class RecoveryKeeper;
 class SectionListBox;
 
 struct WindowOptions {
@@ -30,6 +32,8 @@ struct WindowOptions {
     // installed in `installedBinDir`.
     std::string iniFileName;
     std::string installedBinDir;
+    // How long typing must pause before the note is kept for recovery.
+    int recoveryDelayMs = 2000;
 };
 
 // The one window: the section list, the editor and the toolbar, kept in
@@ -45,6 +49,9 @@ public:
     NoteDocument &document() { return m_document; }
     // Equal to the caption after the first refresh; the error box's caption.
     QString applicationTitle() const { return m_applicationTitle; }
+    // Keeps the note for recovery at once, when it has anything unsaved:
+    // the program is about to end without asking.
+    void keepForRecoveryNow();
 
     int selectedIndex() const override;
     std::vector<std::string> editorLines() const override;
@@ -55,6 +62,7 @@ public:
     void sectionRemoved(int index) override;
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
+    void editorRestored(const std::vector<std::string> &text) override;
     void editorCleared() override;
     void stateChanged() override;
 
@@ -70,6 +78,8 @@ private:
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);
+    // What a recovery snapshot keeps besides the sections.
+    NoteState recoveryState() const;
     // Runs a command; a failure ends it and is shown in the error box.
     template<typename Command>
     void run(Command command);
@@ -100,6 +110,8 @@ private:
     QString m_applicationTitle;
     // Focus coming back from another window is not the user entering a control.
     QWidget *m_enteredControl = nullptr;
+    RecoveryKeeper *m_recovery;
+    RecoveryBar *m_recoveryBar;
 
     QToolBar *ToolBar1;
     QToolButton *btnNew;

@@ -546,5 +546,103 @@ TEST_P(Closing, FollowsTheAnswers)
 
 INSTANTIATE_TEST_SUITE_P(Table, Closing, testing::ValuesIn(closeCases), RowName());
 
+// Which section the editor's text came from, as sections come and go.
+
+struct LoadedCase {
+    const char *name;
+    Start start;
+    void (*act)(Scene &);
+    int loaded;
+};
+
+const LoadedCase loadedCases[] = {
+    {"new_note_loads_its_section", Start::Opened, [](Scene &s) { s.document.newDocument(); }, 0},
+    {"clicking_does_not_load", Start::TwoSections, [](Scene &) {}, 1},
+    {"double_click_loads", Start::TwoSections, [](Scene &s) { s.document.loadSection(0); }, 0},
+    {"new_section_is_loaded", Start::NewNote, [](Scene &s) { s.document.newSection(); }, 1},
+    {"deleting_an_earlier_section_shifts_it",
+     Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     0},
+    {"deleting_a_later_section_keeps_it",
+     Start::Opened,
+     [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     0},
+    {"deleting_the_loaded_section_leaves_none", Start::Empty, [](Scene &) {}, -1},
+    {"opening_a_note_loads_its_first_section", Start::TwoSections,
+     [](Scene &s) {
+         writeBytes(s.path("note.qlet"), originalNote);
+         s.document.openDocument(s.path("note.qlet"));
+     },
+     0},
+    {"opening_an_empty_note_loads_none", Start::OpenedEmpty, [](Scene &) {}, -1},
+    {"opening_an_empty_note_after_another", Start::Opened,
+     [](Scene &s) {
+         writeBytes(s.path("empty.qlet"), "");
+         s.document.openDocument(s.path("empty.qlet"));
+     },
+     -1},
+    {"freed_sections_leave_none", Start::TwoSections, [](Scene &s) { s.document.freeSections(); }, -1},
+};
+
+class LoadedSectionTracking : public NoteDocumentTest, public testing::WithParamInterface<LoadedCase>
+{
+};
+
+TEST_P(LoadedSectionTracking, FollowsTheSectionTheEditorCameFrom)
+{
+    start(s, GetParam().start);
+    GetParam().act(s);
+    EXPECT_EQ(s.document.loadedSection(), GetParam().loaded);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, LoadedSectionTracking, testing::ValuesIn(loadedCases), RowName());
+
+// A note brought back from a snapshot.
+
+NoteSnapshot keptNote(const std::string &fileName)
+{
+    NoteSnapshot snapshot;
+    snapshot.state.fileName = fileName;
+    snapshot.state.isSaved = true;
+    snapshot.state.isAccepted = false;
+    snapshot.state.selectedSection = 1;
+    snapshot.state.loadedSection = 0;
+    snapshot.state.editorText = {"kept", "typing", ""};
+    snapshot.sections = {section("K0", {"k"}), section("K1")};
+    return snapshot;
+}
+
+TEST_F(NoteDocumentTest, RecoverReplacesTheNoteMarkedUnsavedWithTheEditorAsItWas)
+{
+    start(s, Start::OpenedTyped);
+    s.document.recover(keptNote(s.path("kept.qlet")));
+    expectNote({{section("K0", {"k"}), section("K1")}, 1, {"kept", "typing"}, false, false, "kept.qlet"});
+    EXPECT_EQ(s.document.loadedSection(), 0);
+    EXPECT_EQ(s.view.told(), (Lines{"reset 1", "restore 3", "edit", "refresh", "refresh"}));
+    expectQuestions({});
+    expectFiles({});
+}
+
+TEST_F(NoteDocumentTest, RecoveredAcceptedNoteIsStillUnsavedAndSavesToItsFile)
+{
+    start(s, Start::NewNote);
+    NoteSnapshot kept = keptNote(s.path("note.qlet"));
+    kept.state.isAccepted = true;
+    s.document.recover(kept);
+    EXPECT_TRUE(s.document.isAccepted());
+    EXPECT_FALSE(s.document.isSaved());
+    EXPECT_TRUE(s.document.save());
+    EXPECT_EQ(readNoteFile(s.path("note.qlet")), kept.sections);
+    expectQuestions({});
+}
+
 } // namespace
 } // namespace quillary
