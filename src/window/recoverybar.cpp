@@ -33,7 +33,8 @@ QPushButton *addButton(QLayout *layout, const char *name, const QString &text)
 {
     auto *button = new QPushButton(text);
     button->setObjectName(QLatin1String(name));
-    // The editor keeps the keyboard: the bar is for the mouse.
+    // The editor keeps the focus; the Alt+letter of each button reaches it
+    // while the bar is shown.
     button->setFocusPolicy(Qt::NoFocus);
     layout->addWidget(button);
     return button;
@@ -86,11 +87,11 @@ RecoveryBar::RecoveryBar(NoteDocument &document, Prompts &prompts, RecoveryKeepe
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
     layout->addLayout(texts, 1);
-    connect(addButton(layout, "btnRecover", tr("Recover")), &QPushButton::clicked, this,
+    connect(addButton(layout, "btnRecover", tr("&Recover")), &QPushButton::clicked, this,
             [this] { m_run([this] { recover(); }); });
-    connect(addButton(layout, "btnDiscard", tr("Discard")), &QPushButton::clicked, this,
+    connect(addButton(layout, "btnDiscard", tr("&Discard")), &QPushButton::clicked, this,
             [this] { m_run([this] { discard(); }); });
-    connect(addButton(layout, "btnLater", tr("Later")), &QPushButton::clicked, this, &QWidget::hide);
+    connect(addButton(layout, "btnLater", tr("&Later")), &QPushButton::clicked, this, &QWidget::hide);
     hide();
 }
 
