@@ -10,6 +10,7 @@ namespace quillary {
 RecoveryKeeper::RecoveryKeeper(Source source, int delayMs, QObject *parent)
     : QObject(parent)
     , m_source(std::move(source))
+    , m_enabled(delayMs >= 0)
     , m_fileName(snapshotFileName(thisInstance()))
 {
     m_timer.setSingleShot(true);
@@ -19,6 +20,8 @@ RecoveryKeeper::RecoveryKeeper(Source source, int delayMs, QObject *parent)
 
 void RecoveryKeeper::noteChanged()
 {
+    if (!m_enabled)
+        return;
     if (m_source.hasChanges()) {
         m_timer.start();
         return;
@@ -30,6 +33,8 @@ void RecoveryKeeper::noteChanged()
 void RecoveryKeeper::writeNow()
 {
     m_timer.stop();
+    if (!m_enabled)
+        return;
     if (m_source.hasChanges())
         write();
     else

@@ -28,6 +28,7 @@ public:
         std::function<const SectionList &()> sections;
     };
 
+    // A negative delay keeps nothing, ever.
     RecoveryKeeper(Source source, int delayMs, QObject *parent = nullptr);
 
     // The note or the editor changed: snapshot after the next pause, or at
@@ -50,6 +51,7 @@ private:
     void write();
 
     Source m_source;
+    const bool m_enabled;
     const std::string m_fileName; // in the recovery folder
     QTimer m_timer;
     std::string m_path;

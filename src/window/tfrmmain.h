@@ -32,7 +32,8 @@ struct WindowOptions {
     // installed in `installedBinDir`.
     std::string iniFileName;
     std::string installedBinDir;
-    // How long typing must pause before the note is kept for recovery.
+    // How long typing must pause before the note is kept for recovery;
+    // negative: never kept.
     int recoveryDelayMs = 2000;
 };
 
