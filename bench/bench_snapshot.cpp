@@ -68,7 +68,7 @@ int main(int argc, char **argv)
         state.editorText = note.front().Lines;
         state.selectedSection = state.loadedSection = 0;
         const int runs = megabytes >= 100 ? 3 : 7;
-        const std::string snapshotPath = recoveryFolder() + "/bench.snapshot";
+        const std::string snapshotPath = folder + "/note.snapshot";
         const double save = bestMs(runs, [&] { saveNoteFile(folder + "/note.qlet", note); });
         const double snapshot = bestMs(runs, [&] { writeSnapshotFile(snapshotPath, state, note); });
         std::printf("%6d | %10.1f %12.1f %6.2f\n", megabytes, save, snapshot, snapshot / save);

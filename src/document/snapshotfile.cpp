@@ -1,5 +1,7 @@
 #include "document/snapshotfile.h"
 
+#include <charconv>
+#include <cstring>
 #include <limits>
 
 namespace quillary {
@@ -13,29 +15,61 @@ constexpr std::string_view kEnd = "end ";
 constexpr std::size_t kSmallestBlock = 3;
 constexpr std::size_t kSmallestSection = 19;
 
-// FNV-1a over every byte before the closing line: shows a changed byte as
-// well as a missing one.
+// A 64-bit hash of every byte before the closing line, eight bytes a step,
+// so that it costs little next to writing the file: shows a changed byte as
+// well as a missing one. Bytes may come in pieces of any size.
 class Checksum
 {
 public:
     void add(std::string_view bytes)
     {
-        for (const char c : bytes) {
-            m_hash ^= static_cast<unsigned char>(c);
-            m_hash *= 0x100000001b3ULL;
+        const char *p = bytes.data();
+        const char *const end = p + bytes.size();
+        while (m_carried > 0 && m_carried < 8 && p < end)
+            m_carry[m_carried++] = *p++;
+        if (m_carried == 8) {
+            mixWord(m_carry);
+            m_carried = 0;
         }
+        for (; end - p >= 8; p += 8)
+            mixWord(p);
+        while (p < end)
+            m_carry[m_carried++] = *p++;
     }
+
     std::string hex() const
     {
+        // The last, partial word and the length close the hash.
+        std::uint64_t hash = m_hash;
+        std::uint64_t last = m_carried;
+        for (std::size_t i = 0; i < m_carried; ++i)
+            last = (last << 8) | static_cast<unsigned char>(m_carry[i]);
+        hash = mix(hash, last);
+        hash ^= hash >> 29;
         static const char digits[] = "0123456789abcdef";
         std::string text(16, '0');
         for (std::size_t i = 0; i < 16; ++i)
-            text[15 - i] = digits[(m_hash >> (4 * i)) & 0xFU];
+            text[15 - i] = digits[(hash >> (4 * i)) & 0xFU];
         return text;
     }
 
 private:
+    static std::uint64_t mix(std::uint64_t hash, std::uint64_t word)
+    {
+        hash = (hash ^ word) * 0x9E3779B97F4A7C15ULL;
+        return hash ^ (hash >> 32);
+    }
+
+    void mixWord(const char *bytes)
+    {
+        std::uint64_t word;
+        std::memcpy(&word, bytes, sizeof word);
+        m_hash = mix(m_hash, word);
+    }
+
     std::uint64_t m_hash = 0xcbf29ce484222325ULL;
+    char m_carry[8] = {};
+    std::size_t m_carried = 0;
 };
 
 class PieceWriter
@@ -50,44 +84,51 @@ public:
 
     void key(std::string_view name, std::int64_t value)
     {
-        put(name);
-        put(" ");
-        put(std::to_string(value));
-        put("\n");
+        m_buffer.append(name).push_back(' ');
+        appendNumber(value);
+        m_buffer.push_back('\n');
+        flushWhenFull();
     }
 
     void word(std::string_view name)
     {
-        put(name);
-        put("\n");
+        m_buffer.append(name).push_back('\n');
+        flushWhenFull();
     }
 
     void block(std::string_view bytes)
     {
-        put(std::to_string(bytes.size()));
-        put("\n");
-        put(bytes);
-        put("\n");
+        appendNumber(std::int64_t(bytes.size()));
+        m_buffer.push_back('\n');
+        if (bytes.size() >= m_pieceSize) {
+            // A long line goes out as it is rather than through the buffer.
+            flush();
+            m_checksum.add(bytes);
+            m_sink(bytes);
+        } else {
+            m_buffer.append(bytes);
+        }
+        m_buffer.push_back('\n');
+        flushWhenFull();
     }
 
     void finish()
     {
-        const std::string sum = m_checksum.hex();
-        m_buffer.append(kEnd).append(sum).push_back('\n');
         flush();
+        m_buffer.append(kEnd).append(m_checksum.hex()).push_back('\n');
+        m_sink(m_buffer);
     }
 
 private:
-    void put(std::string_view bytes)
+    void appendNumber(std::int64_t value)
     {
-        m_checksum.add(bytes);
-        if (bytes.size() >= m_pieceSize) {
-            // A long line goes out as it is rather than through the buffer.
-            flush();
-            m_sink(bytes);
-            return;
-        }
-        m_buffer.append(bytes);
+        char digits[24];
+        const auto result = std::to_chars(digits, digits + sizeof digits, value);
+        m_buffer.append(digits, result.ptr);
+    }
+
+    void flushWhenFull()
+    {
         if (m_buffer.size() >= m_pieceSize)
             flush();
     }
@@ -96,6 +137,7 @@ private:
     {
         if (m_buffer.empty())
             return;
+        m_checksum.add(m_buffer);
         m_sink(m_buffer);
         m_buffer.clear();
     }
@@ -310,6 +352,13 @@ std::string writeSnapshot(const NoteSnapshot &snapshot)
     return bytes;
 }
 
+std::string snapshotChecksum(std::string_view content)
+{
+    Checksum checksum;
+    checksum.add(content);
+    return checksum.hex();
+}
+
 bool readSnapshot(std::string_view bytes, NoteSnapshot &snapshot, std::string &error)
 {
     const std::string header = std::string(kMagic) + " ";
@@ -330,9 +379,7 @@ bool readSnapshot(std::string_view bytes, NoteSnapshot &snapshot, std::string &e
         return false;
     }
     const std::string_view content = bytes.substr(0, bytes.size() - closingSize);
-    Checksum checksum;
-    checksum.add(content);
-    if (bytes.substr(bytes.size() - closingSize + kEnd.size(), 16) != checksum.hex()) {
+    if (bytes.substr(bytes.size() - closingSize + kEnd.size(), 16) != snapshotChecksum(content)) {
         error = "checksum does not match";
         return false;
     }

@@ -46,6 +46,10 @@ void writeSnapshotInPieces(const NoteState &state, const SectionList &sections,
                            const std::function<void(std::string_view)> &sink,
                            std::size_t pieceSize = std::size_t(1) << 20);
 
+// The checksum the closing line gives for `content`, the bytes before it:
+// sixteen hex digits.
+std::string snapshotChecksum(std::string_view content);
+
 // Reads the bytes of a snapshot file. Returns false, with a one-line reason
 // in `error`, for anything writeSnapshot did not write: another file, another
 // version, a truncated or altered one. `snapshot` is only set on success.

@@ -44,8 +44,10 @@ void RecoveryKeeper::writeNow()
 void RecoveryKeeper::discard()
 {
     m_timer.stop();
-    if (m_written && ::unlink(m_path.c_str()) == 0)
-        m_written = false;
+    if (!m_written)
+        return;
+    ::unlink(m_path.c_str());
+    m_written = false;
 }
 
 void RecoveryKeeper::adopt(const std::string &path)

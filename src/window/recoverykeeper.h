@@ -41,9 +41,6 @@ public:
     // The snapshot at `path`, just recovered into this note, becomes ours.
     void adopt(const std::string &path);
 
-    // Where this run's snapshot is, empty while there is none.
-    std::string snapshotPath() const { return m_written ? m_path : std::string(); }
-
 Q_SIGNALS:
     void writeFailed(const QString &reason);
 

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 
 namespace quillary {
@@ -129,18 +128,11 @@ TEST_P(SnapshotCorruption, IsRefusedWithAReason)
     EXPECT_EQ(read, untouched);
 }
 
-// `content` closed with its own checksum line (FNV-1a of every byte), so a
-// changed structure is not caught by the checksum first.
+// `content` closed with its own checksum line, so that a changed structure
+// is not caught by the checksum first.
 std::string resealed(const std::string &content)
 {
-    std::uint64_t hash = 0xcbf29ce484222325ULL;
-    for (const char c : content) {
-        hash ^= static_cast<unsigned char>(c);
-        hash *= 0x100000001b3ULL;
-    }
-    char hex[17];
-    std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(hash));
-    return content + "end " + hex + "\n";
+    return content + "end " + snapshotChecksum(content) + "\n";
 }
 
 std::string withBody(const std::string &good, const std::string &from, const std::string &to)
