@@ -82,11 +82,19 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
 
 std::vector<std::string> NoteEditor::textLines() const
 {
+    // One pass over the whole text: far quicker than block by block. The raw
+    // text keeps non-breaking spaces and parts blocks with U+2029, which
+    // decodeBytes never lets into a block.
+    const QString raw = document()->toRawText();
     std::vector<std::string> text;
     text.reserve(size_t(document()->blockCount()));
-    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next())
-        text.push_back(encodeText(block.text()));
-    return text;
+    for (qsizetype start = 0;;) {
+        const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+        text.push_back(encodeText(raw.mid(start, end < 0 ? -1 : end - start)));
+        if (end < 0)
+            return text;
+        start = end + 1;
+    }
 }
 
 void NoteEditor::restoreText(const std::vector<std::string> &text)

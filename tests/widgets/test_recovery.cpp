@@ -414,5 +414,41 @@ TEST_F(RecoveryOffer, ADamagedSnapshotAtRecoverIsAnErrorAndChangesNothing)
     EXPECT_TRUE(document().isSaved());
 }
 
+// The editor's text as a snapshot keeps it.
+
+struct EditorTextCase {
+    std::string name;
+    std::vector<std::string> text;
+};
+
+class EditorTextRoundTrip : public RecoveryTest, public testing::WithParamInterface<EditorTextCase>
+{
+};
+
+TEST_P(EditorTextRoundTrip, RestoredTextReadsBackTheSame)
+{
+    editor()->restoreText(GetParam().text);
+    EXPECT_EQ(editor()->textLines(), GetParam().text);
+    EXPECT_FALSE(document().isAccepted()) << "a restored text is an edit";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, EditorTextRoundTrip,
+    testing::Values(EditorTextCase{"empty_editor", {""}}, EditorTextCase{"one_line", {"one"}},
+                    EditorTextCase{"ends_with_a_line_break", {"one", ""}},
+                    EditorTextCase{"empty_lines_between", {"", "two", "", ""}},
+                    EditorTextCase{"non_breaking_space", {"a\xC2\xA0" "b"}},
+                    EditorTextCase{"nul_and_invalid_bytes", {std::string("a\0b", 3), "\xFF\xC3("}},
+                    EditorTextCase{"paragraph_separator_bytes", {"x\xE2\x80\xA9y", "\xE2\x80\xA8"}},
+                    EditorTextCase{"long_line_that_wraps", {std::string(5000, 'w')}}),
+    RowName());
+
+TEST_F(RecoveryTest, TypedTextIsReadAsTheUserSeesIt)
+{
+    type(QStringLiteral("first\nsecond\n"));
+    QTest::keyClick(editor(), Qt::Key_Space);
+    EXPECT_EQ(editor()->textLines(), (std::vector<std::string>{"first", "second", " "}));
+}
+
 } // namespace
 } // namespace quillary
