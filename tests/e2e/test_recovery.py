@@ -135,15 +135,20 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
         self.assertEqual(self.snapshots(), [])
         self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
 
-    def test_sigterm_keeps_the_work_at_once_and_exits_0(self):
-        app = self.type_accept_and_type()
-        os.kill(app.pid, signal.SIGTERM)
-        self.assertEqual(app.wait_exit(), 0)
-        names = self.snapshots()
-        self.assertEqual(len(names), 1, app.describe())
-        with open(os.path.join(self.recovery, names[0]), "rb") as handle:
-            self.assertIn(UNACCEPTED.encode(), handle.read())
-        self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
+    def test_ending_signals_keep_the_work_at_once_and_exit_0(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal.Signals(number).name):
+                app = self.type_accept_and_type()
+                os.kill(app.pid, number)
+                self.assertEqual(app.wait_exit(), 0)
+                names = self.snapshots()
+                self.assertEqual(len(names), 1, app.describe())
+                path = os.path.join(self.recovery, names[0])
+                with open(path, "rb") as handle:
+                    self.assertIn(UNACCEPTED.encode(), handle.read())
+                self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
+                os.remove(path)
+                app.stop()
 
     def test_sigterm_with_nothing_unsaved_leaves_nothing(self):
         self.write_bytes("note.qlet", note_bytes(ORIGINAL))
