@@ -13,6 +13,8 @@
 #include <QKeyEvent>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <cstdio>
 
 using namespace quillary;
@@ -67,10 +69,14 @@ int main(int argc, char **argv)
         state.fileName = folder + "/note.qlet";
         state.editorText = note.front().Lines;
         state.selectedSection = state.loadedSection = 0;
-        const int runs = megabytes >= 100 ? 3 : 7;
+        const int runs = megabytes >= 100 ? 5 : 9;
         const std::string snapshotPath = folder + "/note.snapshot";
-        const double save = bestMs(runs, [&] { saveNoteFile(folder + "/note.qlet", note); });
-        const double snapshot = bestMs(runs, [&] { writeSnapshotFile(snapshotPath, state, note); });
+        // Taken in turns, so that the disk's own moods fall on both alike.
+        double save = 1e18, snapshot = 1e18;
+        for (int run = 0; run < runs; ++run) {
+            save = std::min(save, bestMs(1, [&] { saveNoteFile(folder + "/note.qlet", note); }));
+            snapshot = std::min(snapshot, bestMs(1, [&] { writeSnapshotFile(snapshotPath, state, note); }));
+        }
         std::printf("%6d | %10.1f %12.1f %6.2f\n", megabytes, save, snapshot, snapshot / save);
     }
 
