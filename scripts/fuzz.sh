@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and fuzzes each byte reader (the
-# note file and the settings file) and the note search for a bounded time,
-# starting from the committed seed corpus.
+# note file, the settings file and the recovery snapshot) and the note
+# search for a bounded time, starting from the committed seed corpus.
 #   scripts/fuzz.sh [build-folder]      (default: build-fuzz in the repository)
 #   FUZZ_SECONDS=300 scripts/fuzz.sh    (default: 30 seconds for each reader)
 set -euo pipefail
@@ -11,9 +11,9 @@ build=${1:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUILLARY_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz_notefile fuzz_inifile fuzz_notesearch
+cmake --build "$build" --target fuzz_notefile fuzz_inifile fuzz_notesearch fuzz_snapshot
 
-for reader in notefile inifile notesearch; do
+for reader in notefile inifile notesearch snapshot; do
     # New inputs go to a scratch corpus so the committed seeds stay small.
     corpus=$(mktemp -d)
     cp "$root/tests/fuzz/corpus/$reader"/* "$corpus"/

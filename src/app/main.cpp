@@ -1,4 +1,5 @@
 #include "document/commandline.h"
+#include "window/terminationsignals.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
@@ -48,6 +49,17 @@ int main(int argc, char *argv[])
     options.fileArgument = commandLine.fileArgument;
     options.installedBinDir = QUILLARY_INSTALLED_BINDIR;
     quillary::TfrmMain frmMain(options);
+    // Ending by a signal or with the session asks nothing, so unsaved work
+    // is kept for the next start to offer.
+    quillary::TerminationSignals termination;
+    QObject::connect(&termination, &quillary::TerminationSignals::received, &frmMain, [&frmMain] {
+        frmMain.keepForRecoveryNow();
+        QApplication::exit(0);
+    });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &frmMain,
+                     [&frmMain] { frmMain.keepForRecoveryNow(); });
+    QObject::connect(&application, &QGuiApplication::saveStateRequest, &frmMain,
+                     [&frmMain] { frmMain.keepForRecoveryNow(); });
     frmMain.show();
     QApplication::exec();
     return 0;

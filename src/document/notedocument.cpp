@@ -320,4 +320,19 @@ void NoteDocument::rememberFileIdentity()
     m_view.fileStateKnown();
 }
 
+void NoteDocument::recover(const NoteSnapshot &snapshot)
+{
+    m_sections = snapshot.sections;
+    m_currentFileName = snapshot.state.fileName;
+    m_view.sectionsReset(m_sections, snapshot.state.selectedSection);
+    setLoadedSection(snapshot.state.loadedSection);
+    m_view.editorRestored(snapshot.state.editorText);
+    // Whatever it was then, the note now differs from its file, and none
+    // of this run's steps can be undone into it.
+    m_history.resetUnsaved();
+    rememberFileIdentity();
+    m_isAccepted = snapshot.state.isAccepted;
+    m_view.stateChanged();
+}
+
 } // namespace quillary

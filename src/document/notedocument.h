@@ -2,6 +2,7 @@
 
 #include "document/notehistory.h"
 #include "document/section.h"
+#include "document/snapshotfile.h"
 #include "fileio/fileidentity.h"
 
 #include <functional>
@@ -83,6 +84,9 @@ public:
     void ignoreDiskChange();
     // Opens the note's file again, after asking when that loses changes.
     void reloadFromDisk();
+    // Replaces the note with one kept from a run that ended unsaved: its
+    // sections, file, selection and editor as they were, marked unsaved.
+    void recover(const NoteSnapshot &snapshot);
 
 private:
     // Shows the sections as a step of the history left them.

@@ -13,6 +13,13 @@ void NoteHistory::reset()
     m_savedAt = 0;
 }
 
+void NoteHistory::resetUnsaved()
+{
+    m_steps.clear();
+    m_position = 0;
+    m_savedAt.reset();
+}
+
 void NoteHistory::forgetSteps()
 {
     const bool saved = isSaved();

@@ -19,6 +19,8 @@ class NoteHistory
 public:
     // A note just created or opened: nothing to undo, and it counts as saved.
     void reset();
+    // A note that differs from its file, with nothing to undo: a recovered one.
+    void resetUnsaved();
     // Drops every step; the note counts as saved or not as before.
     void forgetSteps();
     // The note was written as it is now.

@@ -45,6 +45,9 @@ public:
     // `line` was added as the editor's new last line; reported as an edit
     // through NoteDocument::editorChanged.
     virtual void lineAppended(const std::string &line) = 0;
+    // The editor now shows exactly `text`: its entries joined by line breaks,
+    // none after the last. Reported as one edit through NoteDocument::editorChanged.
+    virtual void editorRestored(const std::vector<std::string> &text) = 0;
     // The editor is empty; that is not an edit.
     virtual void editorCleared() = 0;
 

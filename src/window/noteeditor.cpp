@@ -97,6 +97,42 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
     Q_EMIT changed();
 }
 
+std::vector<std::string> NoteEditor::textLines() const
+{
+    // One pass over the whole text: far quicker than block by block. The raw
+    // text keeps non-breaking spaces and parts blocks with U+2029, which
+    // the bytes never bring into a block.
+    const QString raw = document()->toRawText();
+    std::vector<std::string> text;
+    text.reserve(size_t(document()->blockCount()));
+    for (qsizetype start = 0;;) {
+        const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+        text.push_back(bytesFromEditorText(raw.mid(start, end < 0 ? -1 : end - start)));
+        if (end < 0)
+            return text;
+        start = end + 1;
+    }
+}
+
+void NoteEditor::restoreText(const std::vector<std::string> &text)
+{
+    std::string joined;
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (i > 0)
+            joined.push_back('\n');
+        joined.append(text[i]);
+    }
+    {
+        const QScopedValueRollback<bool> guard(m_programChange, true);
+        // The recovered text is where the user's undo starts.
+        document()->setUndoRedoEnabled(false);
+        setPlainText(editorTextFromBytes(joined));
+        document()->setUndoRedoEnabled(true);
+        moveCursor(QTextCursor::End);
+    }
+    Q_EMIT changed();
+}
+
 void NoteEditor::clearText()
 {
     const QScopedValueRollback<bool> guard(m_programChange, true);

@@ -30,6 +30,12 @@ public:
 
     void clearText();
 
+    // The text split at its line breaks, not where it wraps, as bytes; no
+    // break after the last entry, so an empty editor is one empty entry.
+    std::vector<std::string> textLines() const;
+    // Shows exactly the text that textLines() gave; raises changed() once.
+    void restoreText(const std::vector<std::string> &text);
+
 Q_SIGNALS:
     void changed();
     void entered();

@@ -15,6 +15,8 @@
 #include "window/notefilewatch.h"
 #include "window/panesplitter.h"
 #include "window/recentnotesmenu.h"
+#include "window/recoverybar.h"
+#include "window/recoverykeeper.h"
 #include "window/sectionlistbox.h"
 #include "window/windowtitle.h"
 
@@ -50,6 +52,13 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     resize(688, 453);
 
     buildToolBar();
+    m_recovery = new RecoveryKeeper(
+        {[this] { return !(m_document.isSaved() && m_document.isAccepted()); },
+         [this] { return recoveryState(); }, [this]() -> const SectionList & { return m_document.sections(); }},
+        options.recoveryDelayMs, this);
+    m_recoveryBar = new RecoveryBar(m_document, m_prompts, *m_recovery,
+                                    [this](const std::function<void()> &step) { run(step); }, this);
+    connect(m_recovery, &RecoveryKeeper::writeFailed, m_recoveryBar, &RecoveryBar::showStatus);
     lstSections = new SectionListBox(this);
     lstSections->setObjectName(QStringLiteral("lstSections"));
     lstSections->setAccessibleName(QStringLiteral("Sections"));
@@ -81,6 +90,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(m_changedOnDiskBar);
+    layout->addWidget(m_recoveryBar);
     layout->addLayout(panes, 1);
 
     setTabOrder(txtMain, lstSections);
@@ -122,6 +132,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
             &FindBar::open);
 
     run([this, &options] { FormCreate(options); });
+    m_recoveryBar->offerStaleSnapshots();
 }
 
 // FormStorage1 saves the placement as it goes, then runs FormDestroy.
@@ -268,6 +279,7 @@ void TfrmMain::sectionRenamed(int index, const std::string &name)
 {
     lstSections->setName(index, name);
     findBar->noteChanged();
+    m_recovery->noteChanged();
 }
 
 void TfrmMain::sectionRemoved(int index)
@@ -291,6 +303,11 @@ void TfrmMain::lineAppended(const std::string &line)
     txtMain->appendLines({line});
 }
 
+void TfrmMain::editorRestored(const std::vector<std::string> &text)
+{
+    txtMain->restoreText(text);
+}
+
 void TfrmMain::editorCleared()
 {
     txtMain->clearText();
@@ -310,12 +327,30 @@ void TfrmMain::stateChanged()
 {
     updateState();
     findBar->noteChanged();
+    m_recovery->noteChanged();
 }
 
 void TfrmMain::fileStateKnown()
 {
     m_changedOnDiskBar->hide();
     m_noteFileWatch->watch(QFile::decodeName(QByteArray::fromStdString(m_document.currentFileName())));
+}
+
+NoteState TfrmMain::recoveryState() const
+{
+    NoteState state;
+    state.fileName = m_document.currentFileName();
+    state.isSaved = m_document.isSaved();
+    state.isAccepted = m_document.isAccepted();
+    state.selectedSection = lstSections->selectedIndex();
+    state.loadedSection = m_document.loadedSection();
+    state.editorText = txtMain->textLines();
+    return state;
+}
+
+void TfrmMain::keepForRecoveryNow()
+{
+    m_recovery->writeNow();
 }
 
 void TfrmMain::updateState()
@@ -370,6 +405,9 @@ void TfrmMain::closeEvent(QCloseEvent *event)
     run([this, &mayClose] { mayClose = WMClose(); });
     // When the close goes ahead, FormStorage1 saves the placement after this.
     event->setAccepted(mayClose);
+    // The user has decided about every change: nothing is left to recover.
+    if (mayClose)
+        m_recovery->discard();
 }
 
 bool TfrmMain::WMClose()

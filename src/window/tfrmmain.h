@@ -23,6 +23,8 @@ class NoteFileWatch;
 class PaneSplitter;
 class Prompts;
 class RecentNotesMenu;
+class RecoveryBar;
+class RecoveryKeeper;
 class SectionListBox;
 
 struct WindowOptions {
@@ -37,6 +39,9 @@ struct WindowOptions {
     // installed in `installedBinDir`.
     std::string iniFileName;
     std::string installedBinDir;
+    // How long typing must pause before the note is kept for recovery;
+    // negative: never kept.
+    int recoveryDelayMs = 2000;
 };
 
 // The one window: the section list, the editor and the toolbar, kept in
@@ -52,6 +57,9 @@ public:
     NoteDocument &document() { return m_document; }
     // Equal to the caption after the first refresh; the error box's caption.
     QString applicationTitle() const { return m_applicationTitle; }
+    // Keeps the note for recovery at once, when it has anything unsaved:
+    // the program is about to end without asking.
+    void keepForRecoveryNow();
 
     int selectedIndex() const override;
     std::vector<std::string> editorLines() const override;
@@ -63,6 +71,7 @@ public:
     void sectionMoved(int from, int to) override;
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
+    void editorRestored(const std::vector<std::string> &text) override;
     void editorCleared() override;
     void loadedSectionChanged(int index) override;
     void noteFileUsed(const std::string &path) override;
@@ -87,6 +96,8 @@ private:
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);
+    // What a recovery snapshot keeps besides the sections.
+    NoteState recoveryState() const;
     // Runs a command; a failure ends it and is shown in the error box.
     template<typename Command>
     void run(Command command);
@@ -119,6 +130,8 @@ private:
     QString m_applicationTitle;
     // Focus coming back from another window is not the user entering a control.
     QWidget *m_enteredControl = nullptr;
+    RecoveryKeeper *m_recovery;
+    RecoveryBar *m_recoveryBar;
 
     QToolBar *ToolBar1;
     QToolButton *btnNew;

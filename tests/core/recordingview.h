@@ -98,6 +98,15 @@ public:
         m_editor.push_back(line);
         reportEdit();
     }
+    void editorRestored(const Lines &text) override
+    {
+        record("restore " + std::to_string(text.size()));
+        // Displayed, a line break at the very end starts no further line.
+        m_editor = text;
+        if (!m_editor.empty() && m_editor.back().empty())
+            m_editor.pop_back();
+        reportEdit();
+    }
     void editorCleared() override
     {
         record("clear");

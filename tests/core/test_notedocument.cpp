@@ -750,5 +750,44 @@ const OperationCase goToSectionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(GoToSection, Operations, testing::ValuesIn(goToSectionCases), RowName());
 
+// A note brought back from a snapshot.
+
+NoteSnapshot keptNote(const std::string &fileName)
+{
+    NoteSnapshot snapshot;
+    snapshot.state.fileName = fileName;
+    snapshot.state.isSaved = true;
+    snapshot.state.isAccepted = false;
+    snapshot.state.selectedSection = 1;
+    snapshot.state.loadedSection = 0;
+    snapshot.state.editorText = {"kept", "typing", ""};
+    snapshot.sections = {section("K0", {"k"}), section("K1")};
+    return snapshot;
+}
+
+TEST_F(NoteDocumentTest, RecoverReplacesTheNoteMarkedUnsavedWithTheEditorAsItWas)
+{
+    start(s, Start::OpenedTyped);
+    s.document.recover(keptNote(s.path("kept.qlet")));
+    expectNote({{section("K0", {"k"}), section("K1")}, 1, {"kept", "typing"}, false, false, "kept.qlet"});
+    EXPECT_EQ(s.document.loadedSection(), 0);
+    EXPECT_EQ(s.view.told(), (Lines{"reset 1", "restore 3", "edit", "refresh", "refresh"}));
+    expectQuestions({});
+    expectFiles({});
+}
+
+TEST_F(NoteDocumentTest, RecoveredAcceptedNoteIsStillUnsavedAndSavesToItsFile)
+{
+    start(s, Start::NewNote);
+    NoteSnapshot kept = keptNote(s.path("note.qlet"));
+    kept.state.isAccepted = true;
+    s.document.recover(kept);
+    EXPECT_TRUE(s.document.isAccepted());
+    EXPECT_FALSE(s.document.isSaved());
+    EXPECT_TRUE(s.document.save());
+    EXPECT_EQ(readNoteFile(s.path("note.qlet")), kept.sections);
+    expectQuestions({});
+}
+
 } // namespace
 } // namespace quillary

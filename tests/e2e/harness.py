@@ -333,8 +333,10 @@ class App:
 
     def start(self):
         self._logdir = tempfile.mkdtemp(prefix="quillary-e2e-log-")
-        # Qt's own per-user settings (file dialog history) stay out of the real home.
+        # Qt's own per-user settings (file dialog history) and the recovery
+        # snapshots stay out of the real home.
         env = self.xserver.env(dict({"XDG_CONFIG_HOME": os.path.join(self._logdir, "config"),
+                                     "XDG_STATE_HOME": os.path.join(self._logdir, "state"),
                                      "XDG_RUNTIME_DIR": self._logdir}, **self.extra_env))
         self._out = open(os.path.join(self._logdir, "output.txt"), "wb")
         self.proc = subprocess.Popen([self.binary] + self.args, cwd=self.cwd, env=env,
@@ -493,16 +495,16 @@ class QuillaryTestCase:
         self.addCleanup(shutil.rmtree, bindir, True)
         self.program = shutil.copy2(self.binary, os.path.join(bindir, os.path.basename(self.binary)))
 
-    def launch(self, *args, cwd=None):
+    def launch(self, *args, cwd=None, env=None):
         """Start quillary; it is killed at clean-up if a test leaves it running."""
-        app = App(self.xserver, self.program, args, cwd=cwd or self.workdir).start()
+        app = App(self.xserver, self.program, args, cwd=cwd or self.workdir, env=env).start()
         self.addCleanup(app.stop)  # runs before the X server stops (cleanups are LIFO)
         return app
 
     @contextlib.contextmanager
-    def running(self, *args, cwd=None):
+    def running(self, *args, cwd=None, env=None):
         """launch() for one sub-case: the process is gone before the next one starts."""
-        app = self.launch(*args, cwd=cwd)
+        app = self.launch(*args, cwd=cwd, env=env)
         try:
             yield app
         finally:

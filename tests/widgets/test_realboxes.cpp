@@ -2,6 +2,8 @@
 // prompts: their texts, caption, icon, buttons and default, answered by keys.
 #include "../support/otherprogram.h"
 #include "window/dialogprompts.h"
+#include "document/recoveryfolder.h"
+#include "window/recoverybar.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
@@ -12,6 +14,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace quillary {
 namespace {
@@ -198,6 +202,34 @@ TEST_F(RealBoxes, FindAsksTheCloseQuestionBeforeLoadingAnotherSectionAndEscapeIs
     EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
     EXPECT_FALSE(window->document().isAccepted());
     EXPECT_EQ(window->document().loadedSection(), 1);
+}
+
+TEST_F(RealBoxes, DiscardRecoveryQuestionHasNoIconAndNoKeepsTheSnapshot)
+{
+    // A snapshot that a run which has ended left behind.
+    const std::string folder = recoveryFolder();
+    NoteSnapshot left;
+    left.state.takenAt = 1800000000;
+    left.state.fileName = "/notes/kept.qlet";
+    left.state.editorText = {""};
+    left.sections = {TSection{"kept", {}}};
+    const std::string path = folder + "/99999999-1.snapshot";
+    writeSnapshotFile(path, left.state, left.sections);
+    auto *bar = window->findChild<RecoveryBar *>(QStringLiteral("recoveryBar"));
+    bar->offerStaleSnapshots();
+    ASSERT_TRUE(bar->isVisible());
+
+    SeenBox seen;
+    answerNextBox(seen, Qt::Key_N);
+    QTest::mouseClick(bar->findChild<QPushButton *>(QStringLiteral("btnDiscard")), Qt::LeftButton);
+    EXPECT_EQ(seen.text.toStdString(), discardQuestionText({path, "/notes/kept.qlet", 1800000000, 1}));
+    EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Discard the changes kept from /notes/kept.qlet at ")));
+    EXPECT_EQ(seen.caption, "Quillex");
+    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
+    EXPECT_TRUE(std::filesystem::exists(path));
+    std::filesystem::remove(path);
 }
 
 } // namespace

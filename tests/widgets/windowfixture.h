@@ -33,6 +33,7 @@ protected:
         options.dateTimeStamp = [this] { return nextStamp(); };
         // A placement left by another test would move this window.
         options.iniFileName = m_settings.filePath(QStringLiteral("quillbox.ini")).toStdString();
+        options.recoveryDelayMs = recoveryDelayMs;
         window = std::make_unique<TfrmMain>(options);
         if (show)
             showWindow();
@@ -100,6 +101,7 @@ protected:
     QTemporaryDir m_settings;
     ScriptedPrompts prompts;
     std::optional<std::string> fixedStamp;
+    int recoveryDelayMs = WindowOptions().recoveryDelayMs;
     std::unique_ptr<TfrmMain> window;
 
 private:

@@ -1,0 +1,148 @@
+#include "document/recoveryfolder.h"
+
+#include "fileio/fileread.h"
+#include "fileio/ioerror.h"
+#include "fileio/safewrite.h"
+#include "fileio/statefolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <filesystem>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillary {
+
+namespace {
+
+constexpr std::string_view kSnapshotSuffix = ".snapshot";
+
+// Field 22 of /proc/<pid>/stat: the process's start, in clock ticks after
+// boot. The command name before it may hold blanks and parentheses, so the
+// count starts after its last ')'.
+std::optional<std::string> processStartToken(long pid)
+{
+    std::string stat;
+    try {
+        stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
+    } catch (const IoError &) {
+        return std::nullopt;
+    }
+    std::size_t at = stat.rfind(')');
+    if (at == std::string::npos)
+        return std::nullopt;
+    // After ')' come field 3 (the state) onwards; the start is the 20th of those.
+    for (int field = 3; field <= 22; ++field) {
+        at = stat.find_first_not_of(' ', stat.find(' ', at));
+        if (at == std::string::npos)
+            return std::nullopt;
+    }
+    const std::size_t end = stat.find_first_of(" \n", at);
+    return stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
+}
+
+bool allDigits(std::string_view text)
+{
+    return !text.empty() && text.size() <= 18
+        && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+} // namespace
+
+Instance thisInstance()
+{
+    const long pid = long(::getpid());
+    return Instance{pid, processStartToken(pid).value_or("0")};
+}
+
+bool isRunning(const Instance &instance)
+{
+    const std::optional<std::string> token = processStartToken(instance.pid);
+    return token && *token == instance.startToken;
+}
+
+std::string recoveryFolder()
+{
+    const std::string folder = stateFolder() + "/recovery";
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw ioErrorFromErrno(errno, folder);
+    struct stat st {};
+    if (::stat(folder.c_str(), &st) != 0)
+        throw ioErrorFromErrno(errno, folder);
+    if (!S_ISDIR(st.st_mode))
+        throw ioErrorFromErrno(ENOTDIR, folder);
+    return folder;
+}
+
+std::string snapshotFileName(const Instance &instance)
+{
+    return std::to_string(instance.pid) + "-" + instance.startToken + std::string(kSnapshotSuffix);
+}
+
+std::optional<Instance> instanceOfSnapshotFile(std::string_view name)
+{
+    if (name.size() <= kSnapshotSuffix.size() || name.substr(name.size() - kSnapshotSuffix.size()) != kSnapshotSuffix)
+        return std::nullopt;
+    name.remove_suffix(kSnapshotSuffix.size());
+    const std::size_t dash = name.find('-');
+    if (dash == std::string_view::npos)
+        return std::nullopt;
+    const std::string_view pid = name.substr(0, dash);
+    const std::string_view token = name.substr(dash + 1);
+    if (!allDigits(pid) || !allDigits(token) || (pid.size() > 1 && pid[0] == '0'))
+        return std::nullopt;
+    return Instance{std::stol(std::string(pid)), std::string(token)};
+}
+
+void writeSnapshotFile(const std::string &path, const NoteState &state, const SectionList &sections)
+{
+    writeFileSafelyFrom(path, [&](const ByteSink &sink) { writeSnapshotInPieces(state, sections, sink); });
+}
+
+NoteSnapshot readSnapshotFile(const std::string &path)
+{
+    NoteSnapshot snapshot;
+    std::string error;
+    if (!readSnapshot(readWholeFile(path), snapshot, error))
+        throw std::runtime_error(path + ": " + error);
+    return snapshot;
+}
+
+std::vector<SnapshotOffer> staleSnapshots(const std::string &folder,
+                                          const std::function<bool(const Instance &)> &running,
+                                          const std::function<void(const std::string &line)> &skipped)
+{
+    std::vector<SnapshotOffer> offers;
+    std::error_code unreadable;
+    for (const auto &entry : std::filesystem::directory_iterator(folder, unreadable)) {
+        const std::string name = entry.path().filename().string();
+        const std::string path = entry.path().string();
+        // The safe writer's temporaries: another instance may be writing one now.
+        if (name.front() == '.')
+            continue;
+        const std::optional<Instance> instance = instanceOfSnapshotFile(name);
+        if (!instance) {
+            skipped("skipped " + path + ": not a snapshot file name");
+            continue;
+        }
+        if (running(*instance))
+            continue;
+        try {
+            const NoteSnapshot snapshot = readSnapshotFile(path);
+            offers.push_back(
+                SnapshotOffer{path, snapshot.state.fileName, snapshot.state.takenAt, snapshot.sections.size()});
+        } catch (const std::exception &error) {
+            skipped(std::string("skipped ") + (dynamic_cast<const IoError *>(&error) ? path + ": " : "")
+                    + error.what());
+        }
+    }
+    if (unreadable)
+        skipped("cannot list " + folder + ": " + unreadable.message());
+    std::sort(offers.begin(), offers.end(), [](const SnapshotOffer &a, const SnapshotOffer &b) {
+        return a.takenAt != b.takenAt ? a.takenAt > b.takenAt : a.path < b.path;
+    });
+    return offers;
+}
+
+} // namespace quillary

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "document/section.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quillary {
+
+// Everything but the sections that is needed to bring back a note that was
+// never saved: the file it is bound to, its flags, and the editor as it stood.
+struct NoteState {
+    std::int64_t takenAt = 0; // seconds since the epoch
+    std::string fileName;
+    bool isSaved = false;
+    bool isAccepted = false;
+    int selectedSection = -1; // the active section, -1 for none
+    int loadedSection = -1;   // the section the editor's text was loaded from, -1 for none
+    // The editor's text split at its line breaks (not where it wraps); no
+    // break after the last entry. An empty editor is one empty entry.
+    std::vector<std::string> editorText;
+
+    bool operator==(const NoteState &other) const;
+};
+
+struct NoteSnapshot {
+    NoteState state;
+    SectionList sections;
+
+    bool operator==(const NoteSnapshot &other) const { return state == other.state && sections == other.sections; }
+};
+
+// The bytes of a snapshot file: a header line with a magic word and a
+// version, key lines with numbers, and every text as a length-prefixed
+// block, so any byte (CR, LF, NUL) survives; a checksum line closes it.
+std::string writeSnapshot(const NoteSnapshot &snapshot);
+
+// The bytes of the snapshot of `state` and `sections` handed to `sink` in
+// pieces of about `pieceSize` bytes. Takes the note's own sections, so that
+// a snapshot of a large note copies nothing.
+void writeSnapshotInPieces(const NoteState &state, const SectionList &sections,
+                           const std::function<void(std::string_view)> &sink,
+                           std::size_t pieceSize = std::size_t(1) << 20);
+
+// The checksum the closing line gives for `content`, the bytes before it:
+// sixteen hex digits.
+std::string snapshotChecksum(std::string_view content);
+
+// Reads the bytes of a snapshot file. Returns false, with a one-line reason
+// in `error`, for anything writeSnapshot did not write: another file, another
+// version, a truncated or altered one. `snapshot` is only set on success.
+bool readSnapshot(std::string_view bytes, NoteSnapshot &snapshot, std::string &error);
+
+} // namespace quillary

@@ -1,0 +1,141 @@
+#include "window/recoverybar.h"
+
+#include "document/notedocument.h"
+#include "document/prompts.h"
+#include "window/bytetext.h"
+#include "window/recoverykeeper.h"
+
+#include <QDateTime>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace quillary {
+
+namespace {
+
+std::string noteName(const SnapshotOffer &offer)
+{
+    return offer.fileName.empty() ? std::string("new note") : offer.fileName;
+}
+
+// Local time, in the order the program's time stamps use.
+std::string takenAt(const SnapshotOffer &offer)
+{
+    return QDateTime::fromSecsSinceEpoch(offer.takenAt).toString(QStringLiteral("HH:mm:ss dd.MM.yyyy")).toStdString();
+}
+
+QPushButton *addButton(QLayout *layout, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    // The editor keeps the focus; the Alt+letter of each button reaches it
+    // while the bar is shown.
+    button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(button);
+    return button;
+}
+
+} // namespace
+
+std::string recoveryOfferText(const SnapshotOffer &offer, std::size_t others)
+{
+    std::string text = "Unsaved changes were kept when Quillary last ended: " + noteName(offer) + ", "
+        + takenAt(offer) + ", " + std::to_string(offer.sectionCount)
+        + (offer.sectionCount == 1 ? " section." : " sections.");
+    if (others > 0)
+        text += " " + std::to_string(others) + (others == 1 ? " older one waits." : " older ones wait.");
+    return text;
+}
+
+std::string discardQuestionText(const SnapshotOffer &offer)
+{
+    return "Discard the changes kept from " + noteName(offer) + " at " + takenAt(offer)
+        + "? They cannot be recovered afterwards.";
+}
+
+RecoveryBar::RecoveryBar(NoteDocument &document, Prompts &prompts, RecoveryKeeper &keeper, Runner run,
+                         QWidget *parent)
+    : QFrame(parent)
+    , m_document(document)
+    , m_prompts(prompts)
+    , m_keeper(keeper)
+    , m_run(std::move(run))
+{
+    setObjectName(QStringLiteral("recoveryBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
+
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("lblRecovery"));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+    m_status = new QLabel(this);
+    m_status->setObjectName(QStringLiteral("lblRecoveryStatus"));
+    m_status->setWordWrap(true);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->hide();
+
+    auto *texts = new QVBoxLayout;
+    texts->addWidget(m_text);
+    texts->addWidget(m_status);
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->addLayout(texts, 1);
+    connect(addButton(layout, "btnRecover", tr("&Recover")), &QPushButton::clicked, this,
+            [this] { m_run([this] { recover(); }); });
+    connect(addButton(layout, "btnDiscard", tr("&Discard")), &QPushButton::clicked, this,
+            [this] { m_run([this] { discard(); }); });
+    connect(addButton(layout, "btnLater", tr("&Later")), &QPushButton::clicked, this, &QWidget::hide);
+    hide();
+}
+
+void RecoveryBar::offerStaleSnapshots()
+{
+    m_offers.clear();
+    try {
+        m_offers = staleSnapshots(recoveryFolder(), isRunning, [](const std::string &line) {
+            std::fprintf(stderr, "quillary: %s\n", line.c_str());
+        });
+    } catch (const std::exception &error) {
+        std::fprintf(stderr, "quillary: cannot look for recovery snapshots: %s\n", error.what());
+    }
+    if (m_offers.empty()) {
+        hide();
+        return;
+    }
+    m_text->setText(decodeBytes(recoveryOfferText(m_offers.front(), m_offers.size() - 1)));
+    m_status->hide();
+    show();
+}
+
+void RecoveryBar::showStatus(const QString &text)
+{
+    if (!isVisible())
+        return;
+    m_status->setText(text);
+    m_status->show();
+}
+
+void RecoveryBar::recover()
+{
+    const std::string path = m_offers.front().path;
+    m_document.recover(readSnapshotFile(path));
+    m_keeper.adopt(path);
+    hide();
+}
+
+void RecoveryBar::discard()
+{
+    if (!m_prompts.askYesNo(discardQuestionText(m_offers.front()), "Quillex"))
+        return;
+    ::unlink(m_offers.front().path.c_str());
+    offerStaleSnapshots();
+}
+
+} // namespace quillary

@@ -1,0 +1,164 @@
+"""End-to-end: unsaved work survives a kill, is offered at the next start,
+and leaves nothing behind after a clean end."""
+
+import os
+import signal
+import sys
+import tempfile
+import shutil
+import time
+import unittest
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import harness  # noqa: E402
+from harness import NO, STAMP, YES, QuillaryTestCase, note_bytes, wait_for  # noqa: E402
+
+ORIGINAL = [("First", ["alpha"]), ("Second", ["beta"])]
+CAPTION = "Quillary - note.qlet [First]"
+ACCEPTED = "accepted words"
+UNACCEPTED = "unaccepted tail"
+FRESH = r"Quillary -  \[%s\]" % STAMP
+# Past the program's pause before a snapshot, with room for a slow machine.
+SNAPSHOT_WAIT = 15.0
+
+
+class RecoveryTest(QuillaryTestCase, unittest.TestCase):
+
+    def setUp(self):
+        super().setUp()
+        self.state = tempfile.mkdtemp(prefix="quillary-e2e-state-")
+        self.addCleanup(shutil.rmtree, self.state, True)
+        self.env = {"XDG_STATE_HOME": self.state}
+        self.recovery = os.path.join(self.state, "quillary", "recovery")
+
+    def start(self, *args):
+        return self.launch(*args, env=self.env)
+
+    def snapshots(self):
+        try:
+            return sorted(name for name in os.listdir(self.recovery) if not name.startswith("."))
+        except FileNotFoundError:
+            return []
+
+    def wait_snapshot_holding(self, text):
+        """The one snapshot, once it holds text; returns its name."""
+        def holding():
+            names = self.snapshots()
+            if len(names) != 1:
+                return None
+            with open(os.path.join(self.recovery, names[0]), "rb") as handle:
+                return names[0] if text.encode() in handle.read() else None
+        return wait_for(holding, SNAPSHOT_WAIT, lambda: "snapshots: %r" % self.snapshots(),
+                        "a snapshot holding %r" % text)
+
+    def wait_no_snapshot(self, app=None):
+        wait_for(lambda: self.snapshots() == [], harness.DEFAULT_TIMEOUT,
+                 lambda: "snapshots: %r\n%s" % (self.snapshots(), app.describe() if app else ""),
+                 "no snapshot")
+
+    def type_accept_and_type(self):
+        """note.qlet open with one accepted and one unaccepted line; returns the app."""
+        self.write_bytes("note.qlet", note_bytes(ORIGINAL))
+        app = self.start("note.qlet")
+        app.wait_main_window()
+        app.wait_title_equal(CAPTION)
+        app.type_text(ACCEPTED)
+        app.key("F4")
+        app.wait_title_equal(CAPTION + " *")
+        app.key("Return")
+        app.type_text(UNACCEPTED)
+        app.wait_title_equal(CAPTION + " * ...")
+        return app
+
+    def killed_run(self):
+        """A run killed with unsaved, unaccepted work after its snapshot; returns the snapshot's name."""
+        app = self.type_accept_and_type()
+        name = self.wait_snapshot_holding(UNACCEPTED)
+        os.kill(app.pid, signal.SIGKILL)
+        app.wait_exit()
+        return name
+
+    def test_killed_run_is_recovered_byte_for_byte(self):
+        left = self.killed_run()
+        app = self.start()
+        app.wait_main_window()
+        app.wait_title_match(FRESH)
+        app.key("alt+r")
+        app.wait_title_equal(CAPTION + " * ...")
+        # Taken over by this run, under its own name.
+        self.assertEqual(len(self.snapshots()), 1)
+        self.assertNotEqual(self.snapshots(), [left])
+        app.key("F4")
+        app.wait_title_equal(CAPTION + " *")
+        app.key("F2")
+        app.wait_title_equal(CAPTION)
+        expected = [("First", ["alpha", ACCEPTED, UNACCEPTED]), ("Second", ["beta"])]
+        self.assertEqual(self.read_bytes("note.qlet"), note_bytes(expected))
+        self.wait_no_snapshot(app)
+        app.close_window()
+        self.assertEqual(app.wait_exit(), 0)
+
+    def test_discard_asks_and_removes_the_snapshot(self):
+        self.killed_run()
+        app = self.start()
+        app.wait_main_window()
+        app.wait_title_match(FRESH)
+        app.key("alt+d")
+        app.answer_box("Quillex", NO)
+        self.assertEqual(len(self.snapshots()), 1, "No keeps it")
+        app.key("alt+d")
+        app.answer_box("Quillex", YES)
+        self.wait_no_snapshot(app)
+        self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
+        app.wait_title_match(FRESH)
+
+    def test_a_running_instance_is_not_offered_to_a_second_one(self):
+        first = self.type_accept_and_type()
+        live = self.wait_snapshot_holding(UNACCEPTED)
+        second = self.start()
+        second.wait_main_window()
+        second.wait_title_match(FRESH)
+        # Without a bar, Alt+R is the editor's as ever: no recovery follows.
+        second.key("alt+r")
+        time.sleep(1.0)
+        self.assertRegex(second.title(), "^" + FRESH + "( \\.\\.\\.)?$", second.describe())
+        self.assertEqual(self.snapshots(), [live])
+        self.assertTrue(first.alive(), first.describe())
+
+    def test_clean_close_leaves_no_snapshot(self):
+        app = self.type_accept_and_type()
+        self.wait_snapshot_holding(UNACCEPTED)
+        app.close_window()
+        app.answer_box("Quillex", NO)
+        app.answer_box("Quillex", NO)
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(self.snapshots(), [])
+        self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
+
+    def test_ending_signals_keep_the_work_at_once_and_exit_0(self):
+        for number in (signal.SIGTERM, signal.SIGHUP, signal.SIGINT):
+            with self.subTest(signal.Signals(number).name):
+                app = self.type_accept_and_type()
+                os.kill(app.pid, number)
+                self.assertEqual(app.wait_exit(), 0)
+                names = self.snapshots()
+                self.assertEqual(len(names), 1, app.describe())
+                path = os.path.join(self.recovery, names[0])
+                with open(path, "rb") as handle:
+                    self.assertIn(UNACCEPTED.encode(), handle.read())
+                self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
+                os.remove(path)
+                app.stop()
+
+    def test_sigterm_with_nothing_unsaved_leaves_nothing(self):
+        self.write_bytes("note.qlet", note_bytes(ORIGINAL))
+        app = self.start("note.qlet")
+        app.wait_main_window()
+        app.wait_title_equal(CAPTION)
+        os.kill(app.pid, signal.SIGTERM)
+        self.assertEqual(app.wait_exit(), 0)
+        self.assertEqual(self.snapshots(), [])
+
+
+if __name__ == "__main__":
+    harness.main()
