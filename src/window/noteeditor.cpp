@@ -63,36 +63,35 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
         return;
     const QTextDocument *doc = document();
     const bool endsWithBreak = doc->isEmpty() || doc->lastBlock().text().isEmpty();
-    size_t size = 0;
-    for (const std::string &line : lines)
-        size += line.size() + 1;
-    std::string joined;
-    joined.reserve(size);
-    for (const std::string &line : lines) {
+    // Converted and inserted a few megabytes at a time: a big section never
+    // exists as one more copy of all its bytes, and one of all its text.
+    constexpr size_t chunkSize = size_t(4) << 20;
+    const QScopedValueRollback<bool> guard(m_programChange, true);
+    // What the program appends is not the user's to undo.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    std::string chunk;
+    for (size_t i = 0; i < lines.size(); ++i) {
         if (endsWithBreak)
-            joined.append(line).push_back('\n');
+            chunk.append(lines[i]).push_back('\n');
         else
-            joined.append(1, '\n').append(line);
-    }
-    const QString added = editorTextFromBytes(joined);
-    {
-        const QScopedValueRollback<bool> guard(m_programChange, true);
-        // What the program appends is not the user's to undo.
-        document()->setUndoRedoEnabled(false);
-        QTextCursor end(document());
-        end.movePosition(QTextCursor::End);
-        end.insertText(added);
-        document()->setUndoRedoEnabled(true);
-        if (isVisible()) {
-            moveCursor(QTextCursor::End); // and scroll there
-        } else {
-            // Scrolling lays the text out at the present width; a hidden editor
-            // (the window loading its first note) gets its real width when it
-            // is shown, and a long paragraph would be laid out twice.
-            if (textCursor().position() != end.position())
-                setTextCursor(end);
-            m_revealCursorOnShow = true;
+            chunk.append(1, '\n').append(lines[i]);
+        if (chunk.size() >= chunkSize || i + 1 == lines.size()) {
+            end.insertText(editorTextFromBytes(chunk));
+            chunk.clear();
         }
+    }
+    document()->setUndoRedoEnabled(true);
+    if (isVisible()) {
+        moveCursor(QTextCursor::End); // and scroll there
+    } else {
+        // Scrolling lays the text out at the present width; a hidden editor
+        // (the window loading its first note) gets its real width when it
+        // is shown, and a long paragraph would be laid out twice.
+        if (textCursor().position() != end.position())
+            setTextCursor(end);
+        m_revealCursorOnShow = true;
     }
     Q_EMIT changed();
 }

@@ -84,6 +84,20 @@ TEST_F(EditorTest, WordLongerThanTheEditorBreaksAnywhere)
     EXPECT_EQ(joined, word);
 }
 
+TEST_F(EditorTest, AppendingMoreThanItTakesAtOnceKeepsEveryLineInOrderAndRaisesOneChange)
+{
+    // Over four megabytes: the editor takes a big section in several pieces.
+    Lines many;
+    for (int i = 0; i < 80000; ++i)
+        many.push_back("line " + std::to_string(i) + ' ' + std::string(60, 'x'));
+    QSignalSpy changed(&editor, &NoteEditor::changed);
+    editor.appendLines(many);
+    EXPECT_EQ(changed.count(), 1);
+    Lines expected = many;
+    expected.push_back(""); // the last appended line ends with a break
+    EXPECT_EQ(editor.textLines(), expected);
+}
+
 TEST_F(EditorTest, LinesOfBlocksNotLaidOutAtTheCurrentWidthAreWrappedAtIt)
 {
     // The long line sits in the middle: the editor lays out what is in view
