@@ -65,13 +65,7 @@ bool isRunning(const Instance &instance)
 std::string recoveryFolder()
 {
     const std::string folder = stateFolder() + "/recovery";
-    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
-        throw ioErrorFromErrno(errno, folder);
-    struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
-        throw ioErrorFromErrno(errno, folder);
-    if (!S_ISDIR(st.st_mode))
-        throw ioErrorFromErrno(ENOTDIR, folder);
+    makePrivateFolder(folder);
     return folder;
 }
 

@@ -37,19 +37,24 @@ std::string stateFolder()
     const std::string folder = stateHome() + "/quillary";
     if (folder.front() != '/')
         throw ioErrorFromErrno(ENOENT, folder);
-    for (std::size_t slash = folder.find('/', 1);; slash = folder.find('/', slash + 1)) {
+    for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             throw ioErrorFromErrno(errno, part);
-        if (slash == std::string::npos)
-            break;
     }
+    makePrivateFolder(folder);
+    return folder;
+}
+
+void makePrivateFolder(const std::string &folder)
+{
+    if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
+        throw ioErrorFromErrno(errno, folder);
     struct stat st {};
     if (::stat(folder.c_str(), &st) != 0)
         throw ioErrorFromErrno(errno, folder);
     if (!S_ISDIR(st.st_mode))
         throw ioErrorFromErrno(ENOTDIR, folder);
-    return folder;
 }
 
 } // namespace quillary

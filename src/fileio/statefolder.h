@@ -10,4 +10,8 @@ namespace quillary {
 // when absent. Throws IoError when it cannot be made.
 std::string stateFolder();
 
+// Makes `folder` with mode 0700 unless it exists; throws IoError when it
+// cannot be made or is not a folder.
+void makePrivateFolder(const std::string &folder);
+
 } // namespace quillary
