@@ -21,7 +21,7 @@ std::string homeFolder()
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-// The base directory spec ignores relative settings.
+// A relative XDG_STATE_HOME counts as unset, as the desktop conventions ask.
 std::string stateHome()
 {
     const char *state = std::getenv("XDG_STATE_HOME");
