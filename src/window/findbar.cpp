@@ -1,6 +1,7 @@
 #include "window/findbar.h"
 
 #include "document/notedocument.h"
+#include "window/breakmarks.h"
 #include "window/bytetext.h"
 #include "window/noteeditor.h"
 #include "window/sectionlistbox.h"
@@ -21,6 +22,20 @@ namespace quillary {
 namespace {
 
 constexpr int refreshDelayMs = 250;
+
+// Where in `shown` (the editor's text of a paragraph, with break marks) the
+// character `index` of the same text without marks stands.
+int positionAmongMarks(const QString &shown, qsizetype index)
+{
+    qsizetype position = 0;
+    for (qsizetype unmarked = 0; position < shown.size(); ++position) {
+        if (shown.at(position) == QChar(breakMark))
+            continue;
+        if (unmarked++ == index)
+            break;
+    }
+    return int(position);
+}
 
 } // namespace
 
@@ -163,9 +178,7 @@ EditorText FindBar::editorText() const
     EditorText text;
     text.section = m_document.loadedSection();
     // One piece per block, as the editor holds them, not as it wraps them.
-    const QString raw = m_editor->document()->toRawText();
-    for (const QStringView paragraph : QStringView(raw).split(QChar::ParagraphSeparator))
-        text.paragraphs.push_back(encodeText(paragraph.toString()));
+    text.paragraphs = m_editor->textLines();
     return text;
 }
 
@@ -174,14 +187,16 @@ void FindBar::selectInEditor(const SearchHit &hit)
     const QTextBlock block = m_editor->document()->findBlockByNumber(hit.place.line);
     if (!block.isValid())
         return;
-    // A match begins and ends between characters, so its bytes decode on their own.
-    const std::string bytes = encodeText(block.text());
+    // A match begins and ends between characters, so its bytes decode on their
+    // own; the editor holds them with break marks in long words.
+    const QString shown = block.text();
+    const std::string bytes = bytesFromEditorText(shown);
     const std::string_view line(bytes);
-    const auto start = int(decodeBytes(line.substr(0, hit.place.offset)).size());
-    const auto length = int(decodeBytes(line.substr(hit.place.offset, hit.length)).size());
+    const qsizetype start = escapeUserBreakMarks(decodeBytes(line.substr(0, hit.place.offset))).size();
+    const qsizetype end = start + escapeUserBreakMarks(decodeBytes(line.substr(hit.place.offset, hit.length))).size();
     QTextCursor cursor(block);
-    cursor.setPosition(block.position() + start);
-    cursor.setPosition(block.position() + start + length, QTextCursor::KeepAnchor);
+    cursor.setPosition(block.position() + positionAmongMarks(shown, start));
+    cursor.setPosition(block.position() + positionAmongMarks(shown, end - 1) + 1, QTextCursor::KeepAnchor);
     m_editor->setTextCursor(cursor);
 }
 

@@ -2,6 +2,7 @@
 // Shift+Enter go from match to match across sections, the list shows each
 // section's count, and unaccepted text is offered before another section
 // is loaded.
+#include "window/breakmarks.h"
 #include "windowfixture.h"
 
 #include "../support/filebytes.h"
@@ -250,6 +251,20 @@ TEST_F(FindTest, MatchInAWrappedLineIsSelectedWhereItIs)
     const QTextBlock block = editor()->document()->firstBlock();
     ASSERT_GT(block.layout()->lineCount(), 1) << "the line is wrapped";
     EXPECT_GT(block.layout()->lineForTextPosition(seen.start).lineNumber(), 0);
+}
+
+TEST_F(FindTest, MatchFarIntoAWordLongerThanAnyLineIsFoundAndSelectedInTheEditor)
+{
+    // The editor holds such a word with break marks between its characters.
+    const std::string word = std::string(12000, 'x') + "needle" + std::string(8000, 'y');
+    openNote({{"long", {word}}, {"other", {"z"}}});
+    find(QStringLiteral("needle"));
+    EXPECT_EQ(status(), "1 match");
+    enter();
+    EXPECT_EQ(status(), "1 of 1");
+    const Selection seen = selection();
+    EXPECT_EQ(withoutBreakMarks(seen.text), "needle");
+    EXPECT_EQ(seen.block, 0);
 }
 
 TEST_F(FindTest, F3StillOpensTheOpenDialogWhileTheBarIsShown)
