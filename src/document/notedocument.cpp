@@ -9,10 +9,6 @@
 
 namespace quillary {
 
-namespace {
-const char questionCaption[] = "Quillex";
-}
-
 NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp)
     : m_view(view)
     , m_prompts(prompts)
@@ -84,7 +80,7 @@ void NoteDocument::deleteActiveSection()
 {
     if (m_view.selectedIndex() == -1)
         return;
-    if (!m_prompts.askYesNo("Are you sure you want to delete active section?", questionCaption))
+    if (!m_prompts.askYesNo("Are you sure you want to delete active section?", kQuestionCaption))
         return;
     const int index = m_view.selectedIndex(); // the selection as it is after the question
     if (index != -1)
@@ -98,7 +94,7 @@ void NoteDocument::renameActiveSection()
         return;
     TSection &section = m_sections.at(size_t(index));
     const std::optional<std::string> answer =
-        m_prompts.askText(questionCaption, "Enter new name for active section", section.Name);
+        m_prompts.askText(kQuestionCaption, "Enter new name for active section", section.Name);
     // Cancel and an unchanged name change nothing.
     if (!answer || *answer == section.Name)
         return;
@@ -231,7 +227,7 @@ bool NoteDocument::offerToAccept()
 {
     if (m_isAccepted)
         return true;
-    switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?", questionCaption)) {
+    switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?", kQuestionCaption)) {
     case Answer::Cancel:
         return false;
     case Answer::Yes:
@@ -259,7 +255,7 @@ bool NoteDocument::confirmClose()
     if (isSaved())
         return true;
     const std::string fileName = m_currentFileName.empty() ? "Noname.qlet" : m_currentFileName;
-    switch (m_prompts.askYesNoCancel(fileName + " was changed. Do you want to save changes?", questionCaption)) {
+    switch (m_prompts.askYesNoCancel(fileName + " was changed. Do you want to save changes?", kQuestionCaption)) {
     case Answer::Cancel:
         return false;
     case Answer::No:
@@ -299,7 +295,7 @@ void NoteDocument::reloadFromDisk()
         return;
     const std::string path = m_currentFileName;
     if ((!isSaved() || !m_isAccepted)
-        && !m_prompts.askYesNoDefaultNo("Reload " + path + " and lose your unsaved changes?", questionCaption))
+        && !m_prompts.askYesNoDefaultNo("Reload " + path + " and lose your unsaved changes?", kQuestionCaption))
         return;
     openDocument(path);
 }
@@ -311,7 +307,7 @@ bool NoteDocument::mayOverwriteOwnFile()
     return !fileChangedOnDisk()
            || m_prompts.askYesNoDefaultNo(
                m_currentFileName + " was changed by another program since it was opened. Overwrite it?",
-               questionCaption);
+               kQuestionCaption);
 }
 
 void NoteDocument::rememberFileIdentity()

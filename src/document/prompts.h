@@ -7,6 +7,9 @@ namespace quillary {
 
 enum class Answer { Yes, No, Cancel };
 
+// The caption of the program's own questions.
+inline constexpr char kQuestionCaption[] = "Quillex";
+
 // Every question the program asks the user goes through here, so that tests
 // can answer without a person. Texts and paths are bytes.
 class Prompts

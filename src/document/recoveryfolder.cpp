@@ -2,14 +2,13 @@
 
 #include "fileio/fileread.h"
 #include "fileio/ioerror.h"
+#include "fileio/processstart.h"
 #include "fileio/safewrite.h"
 #include "fileio/statefolder.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <stdexcept>
-#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillary {
@@ -17,30 +16,6 @@ namespace quillary {
 namespace {
 
 constexpr std::string_view kSnapshotSuffix = ".snapshot";
-
-// Field 22 of /proc/<pid>/stat: the process's start, in clock ticks after
-// boot. The command name before it may hold blanks and parentheses, so the
-// count starts after its last ')'.
-std::optional<std::string> processStartToken(long pid)
-{
-    std::string stat;
-    try {
-        stat = readWholeFile("/proc/" + std::to_string(pid) + "/stat");
-    } catch (const IoError &) {
-        return std::nullopt;
-    }
-    std::size_t at = stat.rfind(')');
-    if (at == std::string::npos)
-        return std::nullopt;
-    // After ')' come field 3 (the state) onwards; the start is the 20th of those.
-    for (int field = 3; field <= 22; ++field) {
-        at = stat.find_first_not_of(' ', stat.find(' ', at));
-        if (at == std::string::npos)
-            return std::nullopt;
-    }
-    const std::size_t end = stat.find_first_of(" \n", at);
-    return stat.substr(at, end == std::string::npos ? std::string::npos : end - at);
-}
 
 bool allDigits(std::string_view text)
 {

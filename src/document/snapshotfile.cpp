@@ -367,7 +367,7 @@ bool readSnapshot(std::string_view bytes, NoteSnapshot &snapshot, std::string &e
         return false;
     }
     const std::size_t headerEnd = bytes.find('\n');
-    if (headerEnd == std::string_view::npos || bytes.substr(header.size(), headerEnd - header.size()) != "1") {
+    if (headerEnd == std::string_view::npos || bytes.substr(header.size(), headerEnd - header.size()) != std::to_string(kVersion)) {
         error = "unknown snapshot version";
         return false;
     }

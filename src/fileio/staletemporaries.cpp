@@ -1,14 +1,14 @@
 #include "fileio/staletemporaries.h"
 
+#include "fileio/processstart.h"
 #include "fileio/temporaryfile.h"
 
 #include <cerrno>
 #include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <optional>
-#include <sstream>
+#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -23,26 +23,18 @@ double secondsOf(clockid_t clock)
     return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
 }
 
-// The wall-clock time this process started, from its start in clock ticks
-// since boot (field 22 of /proc/self/stat).
+// The wall-clock time this process started, worked out once: it never changes.
 std::optional<double> processStartTime()
 {
-    std::ifstream in("/proc/self/stat");
-    std::string stat;
-    std::getline(in, stat);
-    const auto afterName = stat.rfind(')');
-    if (afterName == std::string::npos)
-        return std::nullopt;
-    std::istringstream fields(stat.substr(afterName + 1));
-    std::string field;
-    for (int number = 3; number < 22; ++number) // the fields after the name start at 3
-        fields >> field;
-    unsigned long long ticks = 0;
-    const long perSecond = ::sysconf(_SC_CLK_TCK);
-    if (!(fields >> ticks) || perSecond <= 0)
-        return std::nullopt;
-    const double sinceStart = secondsOf(CLOCK_BOOTTIME) - double(ticks) / double(perSecond);
-    return secondsOf(CLOCK_REALTIME) - sinceStart;
+    static const std::optional<double> started = []() -> std::optional<double> {
+        const std::optional<std::string> ticks = processStartToken(::getpid());
+        const long perSecond = ::sysconf(_SC_CLK_TCK);
+        if (!ticks || perSecond <= 0)
+            return std::nullopt;
+        const double sinceStart = secondsOf(CLOCK_BOOTTIME) - std::stod(*ticks) / double(perSecond);
+        return secondsOf(CLOCK_REALTIME) - sinceStart;
+    }();
+    return started;
 }
 
 } // namespace

@@ -53,7 +53,6 @@ public:
     // setting it touches no file.
     void setIniFileName(const std::string &fileName) { m_iniFileName = fileName; }
     const std::string &iniFileName() const { return m_iniFileName; }
-    const std::string &iniSection() const { return m_section; }
 
 
     // Writes all nine keys in one go, as a close does; nothing before the

@@ -132,7 +132,7 @@ void RecoveryBar::recover()
 
 void RecoveryBar::discard()
 {
-    if (!m_prompts.askYesNo(discardQuestionText(m_offers.front()), "Quillex"))
+    if (!m_prompts.askYesNo(discardQuestionText(m_offers.front()), kQuestionCaption))
         return;
     ::unlink(m_offers.front().path.c_str());
     offerStaleSnapshots();

@@ -278,8 +278,6 @@ void TfrmMain::sectionSelected(int index)
 void TfrmMain::sectionRenamed(int index, const std::string &name)
 {
     lstSections->setName(index, name);
-    findBar->noteChanged();
-    m_recovery->noteChanged();
 }
 
 void TfrmMain::sectionRemoved(int index)
