@@ -13,15 +13,17 @@ seconds=${FUZZ_SECONDS:-30}
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUILLARY_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzz_notefile fuzz_inifile fuzz_notesearch fuzz_snapshot
 
+# New inputs go to scratch corpora so the committed seeds stay small.
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 for reader in notefile inifile notesearch snapshot; do
-    # New inputs go to a scratch corpus so the committed seeds stay small.
-    corpus=$(mktemp -d)
+    corpus="$scratch/$reader"
+    mkdir "$corpus"
     cp "$root/tests/fuzz/corpus/$reader"/* "$corpus"/
     log="$build/fuzz_$reader.log"
     status=0
     "$build/tests/fuzz/fuzz_$reader" -max_total_time="$seconds" -artifact_prefix="$build/" \
         "$corpus" >"$log" 2>&1 || status=$?
-    rm -rf "$corpus"
     if [ "$status" -ne 0 ]; then
         tail -n 40 "$log" >&2
         echo "fuzz $reader: crash (exit $status); reproducer in $build/crash-* or see $log" >&2

@@ -316,9 +316,9 @@ void NoteDocument::rememberFileIdentity()
     m_view.fileStateKnown();
 }
 
-void NoteDocument::recover(const NoteSnapshot &snapshot)
+void NoteDocument::recover(NoteSnapshot snapshot)
 {
-    m_sections = snapshot.sections;
+    m_sections = std::move(snapshot.sections);
     m_currentFileName = snapshot.state.fileName;
     m_view.sectionsReset(m_sections, snapshot.state.selectedSection);
     setLoadedSection(snapshot.state.loadedSection);

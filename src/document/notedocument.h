@@ -86,7 +86,7 @@ public:
     void reloadFromDisk();
     // Replaces the note with one kept from a run that ended unsaved: its
     // sections, file, selection and editor as they were, marked unsaved.
-    void recover(const NoteSnapshot &snapshot);
+    void recover(NoteSnapshot snapshot);
 
 private:
     // Shows the sections as a step of the history left them.

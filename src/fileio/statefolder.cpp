@@ -27,16 +27,19 @@ std::string stateHome()
     const char *state = std::getenv("XDG_STATE_HOME");
     if (state != nullptr && state[0] == '/')
         return state;
-    return homeFolder() + "/.local/state";
+    const std::string home = homeFolder();
+    // Without a home there is no state folder: never one under the root.
+    return home.empty() || home.front() != '/' ? std::string() : home + "/.local/state";
 }
 
 } // namespace
 
 std::string stateFolder()
 {
-    const std::string folder = stateHome() + "/quillary";
-    if (folder.front() != '/')
-        throw ioErrorFromErrno(ENOENT, folder);
+    const std::string home = stateHome();
+    if (home.empty())
+        throw ioErrorFromErrno(ENOENT, "~/.local/state/quillary");
+    const std::string folder = home + "/quillary";
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)

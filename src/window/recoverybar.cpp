@@ -1,17 +1,18 @@
 #include "window/recoverybar.h"
 
+#include "document/datetimestamp.h"
 #include "document/notedocument.h"
 #include "document/prompts.h"
 #include "window/bytetext.h"
 #include "window/recoverykeeper.h"
 
-#include <QDateTime>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <cstdio>
+#include <ctime>
 #include <unistd.h>
 
 namespace quillary {
@@ -26,7 +27,10 @@ std::string noteName(const SnapshotOffer &offer)
 // Local time, in the order the program's time stamps use.
 std::string takenAt(const SnapshotOffer &offer)
 {
-    return QDateTime::fromSecsSinceEpoch(offer.takenAt).toString(QStringLiteral("HH:mm:ss dd.MM.yyyy")).toStdString();
+    const std::time_t at = static_cast<std::time_t>(offer.takenAt);
+    std::tm local{};
+    localtime_r(&at, &local);
+    return formatDateTimeStamp(local, regionalTimeSeparator());
 }
 
 QPushButton *addButton(QLayout *layout, const char *name, const QString &text)

@@ -1,6 +1,7 @@
 // A note whose file another program changed, replaced or deleted: saving
 // asks before writing over it, the view hears when the file is as the note
 // knows it, and reloading asks before it drops changes.
+#include "../support/tempfolder.h"
 #include "../support/otherprogram.h"
 #include "../support/scriptedprompts.h"
 #include "../support/tablerows.h"
@@ -43,11 +44,8 @@ class ExternalChange : public testing::Test
 protected:
     void SetUp() override
     {
-        m_dir = (std::filesystem::temp_directory_path() / "test_externalchange.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(m_dir.data()), nullptr);
         view.attach(document);
     }
-    void TearDown() override { std::filesystem::remove_all(m_dir); }
 
     std::string path(const std::string &name) const { return m_dir + "/" + name; }
     std::string note() const { return path("note.qlet"); }
@@ -80,7 +78,8 @@ protected:
     NoteDocument document{view, prompts, [] { return std::string("stamp"); }};
 
 private:
-    std::string m_dir;
+    TempFolder m_temp{"test_externalchange"};
+    std::string m_dir = m_temp.path().string();
 };
 
 enum class Change { None, InPlace, ByRename, Deleted };

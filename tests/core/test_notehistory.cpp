@@ -1,6 +1,7 @@
 // Undo and redo of the note's operations, reordering sections, and which
 // renames count as a change: the sections, the active section and the saved
 // mark after every step, what the view is told, and the bytes a save writes.
+#include "../support/tempfolder.h"
 #include "../support/filebytes.h"
 #include "../support/scriptedprompts.h"
 #include "../support/tablerows.h"
@@ -42,16 +43,14 @@ struct Scene {
 class NoteHistoryTest : public testing::Test
 {
 protected:
+    TempFolder m_temp{"test_notehistory"};
     void SetUp() override
     {
-        std::string pattern = (std::filesystem::temp_directory_path() / "test_notehistory.XXXXXX").string();
-        ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-        s.dir = pattern;
+        s.dir = m_temp.path().string();
         writeBytes(s.path(), threeSections);
         s.document.openDocument(s.path());
         s.view.forget();
     }
-    void TearDown() override { std::filesystem::remove_all(s.dir); }
 
     // The note in one line: each section as Name(lines), then the active
     // section and the saved mark, e.g. "A(a1) B(b1,b2) C() @0 saved".
