@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QScopedValueRollback>
+#include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
 
@@ -12,34 +13,17 @@
 
 namespace quillary {
 
-NoteEditor::NoteEditor(QWidget *parent)
-    : QPlainTextEdit(parent)
-{
-    setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    // Words longer than the editor is wide break anywhere rather than spill over.
-    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    setTabChangesFocus(true);
-    connect(this, &QPlainTextEdit::textChanged, this, [this] {
-        if (!m_programChange)
-            Q_EMIT changed();
-    });
-    connect(document(), &QTextDocument::contentsChange, this, [this] { m_edited = true; });
-    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        if (!m_userEdit)
-            stepOffMarks(false);
-    });
-}
+namespace {
 
-std::vector<std::string> NoteEditor::lines() const
+// The displayed lines of `document`'s blocks; an empty last block starts no
+// line when the document ends the text.
+void appendDisplayedLines(const QTextDocument &document, bool endsText, std::vector<std::string> &result)
 {
-    std::vector<std::string> result;
-    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout());
-    const QTextBlock last = document()->lastBlock();
-    for (QTextBlock block = document()->firstBlock(); block.isValid(); block = block.next()) {
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document.documentLayout());
+    const QTextBlock last = document.lastBlock();
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
         const QString text = block.text(); // keeps non-breaking spaces, unlike toPlainText()
-        if (block == last && text.isEmpty())
+        if (endsText && block == last && text.isEmpty())
             break;
         // Blocks that were never shown may not be laid out yet.
         layout->ensureBlockLayout(block);
@@ -54,13 +38,122 @@ std::vector<std::string> NoteEditor::lines() const
             result.push_back(bytesFromEditorText(text.mid(line.textStart(), line.textLength())));
         }
     }
+}
+
+std::size_t byteCount(const std::vector<std::string> &lines)
+{
+    std::size_t bytes = 0;
+    for (const std::string &line : lines)
+        bytes += line.size() + 1;
+    return bytes;
+}
+
+} // namespace
+
+NoteEditor::NoteEditor(QWidget *parent)
+    : QPlainTextEdit(parent)
+{
+    setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    // Words longer than the editor is wide break anywhere rather than spill over.
+    setWordWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setTabChangesFocus(true);
+    connect(this, &QPlainTextEdit::textChanged, this, [this] {
+        if (!m_programChange)
+            Q_EMIT changed();
+    });
+    connect(document(), &QTextDocument::contentsChange, this, [this] {
+        m_edited = true;
+        if (!m_movingWindow)
+            forgetParkedCaret();
+    });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (!m_userEdit)
+            stepOffMarks(false);
+        scheduleWindowCheck();
+    });
+
+    m_sectionBar = new QScrollBar(Qt::Vertical, verticalScrollBar());
+    m_sectionBar->setObjectName(QStringLiteral("sectionScrollBar"));
+    m_sectionBar->hide();
+    verticalScrollBar()->installEventFilter(this);
+    connect(m_sectionBar, &QScrollBar::valueChanged, this, [this](int value) {
+        if (!m_syncingBars)
+            showParagraphAtTop(value);
+    });
+    const auto viewChanged = [this] {
+        if (!isWindowed())
+            return;
+        syncSectionBar();
+        scheduleWindowCheck();
+    };
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, viewChanged);
+    connect(verticalScrollBar(), &QScrollBar::rangeChanged, this, viewChanged);
+    connect(document(), &QTextDocument::blockCountChanged, this, viewChanged);
+}
+
+std::vector<std::string> NoteEditor::lines() const
+{
+    std::vector<std::string> result;
+    appendDisplayedOutside(m_before, false, false, result);
+    appendDisplayedLines(*document(), m_after.empty(), result);
+    appendDisplayedOutside(m_after, true, true, result);
     return result;
+}
+
+void NoteEditor::appendDisplayedOutside(const LineStack &lines, bool fromTop, bool endsText,
+                                        std::vector<std::string> &result) const
+{
+    // Laid out line by line as the document lays out its blocks: its font,
+    // its text option, the viewport's width less the document's margins.
+    const QFont font = document()->defaultFont();
+    const QTextOption option = document()->defaultTextOption();
+    const qreal width = viewport()->width() > 0 ? viewport()->width() - 2 * document()->documentMargin()
+                                                : qreal(INT_MAX);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const std::string_view bytes = fromTop ? lines.fromTop(i) : lines.at(i);
+        if (endsText && i + 1 == lines.size() && bytes.empty())
+            break;
+        const QString text = editorTextFromBytes(bytes);
+        QTextLayout layout(text, font);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+            line.setLineWidth(width);
+        layout.endLayout();
+        if (layout.lineCount() == 0) {
+            result.push_back(bytesFromEditorText(text));
+            continue;
+        }
+        for (int n = 0; n < layout.lineCount(); ++n) {
+            const QTextLine line = layout.lineAt(n);
+            result.push_back(bytesFromEditorText(text.mid(line.textStart(), line.textLength())));
+        }
+    }
 }
 
 void NoteEditor::appendLines(const std::vector<std::string> &lines)
 {
     if (lines.empty())
         return;
+    if (isWindowed()
+        || !fitsInWindow(std::size_t(document()->blockCount()) + lines.size(),
+                         std::size_t(document()->characterCount()) + byteCount(lines))) {
+        // The same rule in paragraphs: lines after an empty last paragraph
+        // take its place and leave an empty one after them.
+        collectOutside();
+        const bool endsWithBreak = m_before.fromTop(0).empty();
+        if (endsWithBreak)
+            m_before.pop();
+        for (const std::string &line : lines)
+            m_before.push(line);
+        if (endsWithBreak)
+            m_before.push({});
+        showEndOfText();
+        Q_EMIT changed();
+        return;
+    }
     const QTextDocument *doc = document();
     const bool endsWithBreak = doc->isEmpty() || doc->lastBlock().text().isEmpty();
     // Converted and inserted a few megabytes at a time: a big section never
@@ -98,23 +191,29 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
 
 std::vector<std::string> NoteEditor::textLines() const
 {
-    // One pass over the whole text: far quicker than block by block. The raw
-    // text keeps non-breaking spaces and parts blocks with U+2029, which
-    // the bytes never bring into a block.
-    const QString raw = document()->toRawText();
     std::vector<std::string> text;
-    text.reserve(size_t(document()->blockCount()));
-    for (qsizetype start = 0;;) {
-        const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
-        text.push_back(bytesFromEditorText(raw.mid(start, end < 0 ? -1 : end - start)));
-        if (end < 0)
-            return text;
-        start = end + 1;
-    }
+    text.reserve(std::size_t(paragraphCount()));
+    for (std::size_t i = 0; i < m_before.size(); ++i)
+        text.emplace_back(m_before.at(i));
+    for (std::string &paragraph : windowParagraphs())
+        text.push_back(std::move(paragraph));
+    for (std::size_t i = 0; i < m_after.size(); ++i)
+        text.emplace_back(m_after.fromTop(i));
+    return text;
 }
 
 void NoteEditor::restoreText(const std::vector<std::string> &text)
 {
+    m_before.clear();
+    m_after.clear();
+    if (!fitsInWindow(text.size(), byteCount(text))) {
+        for (const std::string &paragraph : text)
+            m_before.push(paragraph);
+        showEndOfText();
+        Q_EMIT changed();
+        return;
+    }
+    forgetParkedCaret();
     std::string joined;
     for (size_t i = 0; i < text.size(); ++i) {
         if (i > 0)
@@ -129,11 +228,16 @@ void NoteEditor::restoreText(const std::vector<std::string> &text)
         document()->setUndoRedoEnabled(true);
         moveCursor(QTextCursor::End);
     }
+    syncSectionBar();
     Q_EMIT changed();
 }
 
 void NoteEditor::clearText()
 {
+    m_before.clear();
+    m_after.clear();
+    forgetParkedCaret();
+    syncSectionBar();
     const QScopedValueRollback<bool> guard(m_programChange, true);
     clear();
 }
@@ -159,11 +263,13 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     }
     QMimeData escaped;
     escaped.setText(escapeUserBreakMarks(source->text()));
+    unpark(); // pasted from the menu while the caret waits outside the window
     userEdit([&] { QPlainTextEdit::insertFromMimeData(&escaped); }, false, true);
 }
 
 void NoteEditor::keyPressEvent(QKeyEvent *event)
 {
+    prepareWindowForKey(event);
     const bool backwards = event->matches(QKeySequence::MoveToPreviousChar)
         || event->matches(QKeySequence::SelectPreviousChar) || event->matches(QKeySequence::MoveToPreviousWord)
         || event->matches(QKeySequence::SelectPreviousWord);
@@ -191,6 +297,8 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
 
 void NoteEditor::inputMethodEvent(QInputMethodEvent *event)
 {
+    if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
+        unpark();
     if (!event->commitString().contains(QChar(breakMark))) {
         userEdit([&] { QPlainTextEdit::inputMethodEvent(event); }, false, nearLongWord());
         return;
@@ -294,6 +402,8 @@ void NoteEditor::showEvent(QShowEvent *event)
         m_revealCursorOnShow = false;
         ensureCursorVisible();
     }
+    syncSectionBar();
+    scheduleWindowCheck();
 }
 
 void NoteEditor::focusInEvent(QFocusEvent *event)

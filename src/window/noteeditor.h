@@ -1,10 +1,15 @@
 #pragma once
 
+#include "window/linestack.h"
+
 #include <QPlainTextEdit>
 
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
+
+class QScrollBar;
 
 namespace quillary {
 
@@ -12,12 +17,31 @@ namespace quillary {
 // (a wrapped paragraph is several lines), appends lines at the end whatever
 // the caret position, and raises changed() for every edit by the user and
 // for appended lines, but never when the program empties it.
+//
+// A big text is not held as text all at once: the document holds a window
+// of its paragraphs (lines between breaks) around what is in view, and the
+// rest waits outside as bytes (see noteeditorwindow.cpp). Everything below
+// speaks of the whole text; document() holds the window.
 class NoteEditor : public QPlainTextEdit
 {
     Q_OBJECT
 
 public:
+    // How much of a text the document holds at most, in paragraphs and in
+    // characters (a single longer paragraph is held whole).
+    struct WindowLimits {
+        int paragraphs = 20000;
+        qsizetype characters = qsizetype(8) << 20;
+    };
+
     explicit NoteEditor(QWidget *parent = nullptr);
+
+    void setWindowLimits(WindowLimits limits) { m_limits = limits; }
+    // Paragraphs of the whole text, and where the document's first one stands among them.
+    int paragraphCount() const;
+    int windowStart() const { return int(m_before.size()); }
+    // Brings paragraph `paragraph` of the whole text into the document and returns its block.
+    QTextBlock paragraphBlock(int paragraph);
 
     // The displayed lines as bytes; a line break at the very end of the
     // text starts no further line, so an empty editor has none.
@@ -42,6 +66,11 @@ Q_SIGNALS:
     void keyReleased(int key);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void contextMenuEvent(QContextMenuEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
     // The editor breaks overlong words with marks of its own (see
     // breakmarks.h): they never leave it, and text coming in gets them.
     QMimeData *createMimeDataFromSelection() const override;
@@ -53,6 +82,61 @@ protected:
     void keyReleaseEvent(QKeyEvent *event) override;
 
 private:
+    // A place in the whole text: a paragraph and a position in its text.
+    struct TextPlace {
+        int paragraph = 0;
+        int column = 0;
+        bool operator==(const TextPlace &other) const
+        {
+            return paragraph == other.paragraph && column == other.column;
+        }
+    };
+    struct Caret {
+        TextPlace anchor;
+        TextPlace position;
+        int verticalMovementX = -1; // where Up and Down aim, kept across moves of the window
+    };
+    // Paragraphs [begin, end) of the whole text.
+    struct Span {
+        int begin = 0;
+        int end = 0;
+        bool operator==(const Span &other) const { return begin == other.begin && end == other.end; }
+        bool contains(int paragraph) const { return paragraph >= begin && paragraph < end; }
+    };
+
+    bool isWindowed() const { return !m_before.empty() || !m_after.empty(); }
+    bool fitsInWindow(std::size_t paragraphs, std::size_t bytes) const;
+    Span window() const;
+    qsizetype paragraphSize(int paragraph) const;
+    // The span of at most the limits around paragraphs [first, last].
+    Span windowAround(int first, int last) const;
+    // Makes `target` the document's text; the view keeps `topParagraph` at
+    // its top (`topLine` lines into it), the caret stays where it was.
+    void setWindow(Span target, int topParagraph, int topLine);
+    // Puts every paragraph among those outside, then shows the text's end
+    // with the caret there, as appending shows it.
+    void collectOutside();
+    void showEndOfText();
+    void bringIntoWindow(int first, int last);
+    void scheduleWindowCheck();
+    void keepWindowAroundView();
+    int lastVisibleBlockNumber() const;
+    TextPlace placeOf(int position) const;
+    int positionOf(TextPlace place) const;
+    // The caret of a window moved away from it waits outside, unseen,
+    // until a key or an edit needs it.
+    void park(const Caret &caret, int stand);
+    void unpark();
+    void forgetParkedCaret();
+    void prepareWindowForKey(QKeyEvent *event);
+    void bringWholeText();
+    void syncSectionBar();
+    void showParagraphAtTop(int paragraph);
+    void appendDisplayedOutside(const LineStack &lines, bool fromTop, bool endsText,
+                                std::vector<std::string> &result) const;
+    std::vector<std::string> windowParagraphs() const;
+    void replaceDocumentText(const std::vector<std::string> &paragraphs);
+
     // Runs an edit of the user's, then brings the marks of the blocks it
     // changed up to date and takes the caret off any mark.
     void userEdit(const std::function<void()> &edit, bool backwards, bool oneUndoStep);
@@ -64,6 +148,16 @@ private:
     bool m_userEdit = false;
     bool m_edited = false;
     bool m_revealCursorOnShow = false;
+
+    WindowLimits m_limits;
+    LineStack m_before; // the paragraphs before the window, in order
+    LineStack m_after;  // the paragraphs after it, the next one on top
+    std::optional<Caret> m_parked;
+    int m_caretWidth = 1;
+    QScrollBar *m_sectionBar = nullptr; // over the document's own bar: the whole text
+    bool m_movingWindow = false;
+    bool m_windowCheckPending = false;
+    bool m_syncingBars = false;
 };
 
 } // namespace quillary

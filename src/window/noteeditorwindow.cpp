@@ -1,0 +1,401 @@
+// The editor's window over a big text: the document holds the paragraphs
+// around what is in view, the rest waits in two stacks of bytes, and the
+// window moves as the view nears one of its ends. A scroll bar of our own
+// lies over the document's and stands for the whole text.
+#include "window/breakmarks.h"
+#include "window/noteeditor.h"
+
+#include <QAction>
+#include <QContextMenuEvent>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QScopedValueRollback>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace quillary {
+
+int NoteEditor::paragraphCount() const
+{
+    return int(m_before.size() + m_after.size()) + document()->blockCount();
+}
+
+NoteEditor::Span NoteEditor::window() const
+{
+    return {windowStart(), windowStart() + document()->blockCount()};
+}
+
+bool NoteEditor::fitsInWindow(std::size_t paragraphs, std::size_t characters) const
+{
+    return paragraphs <= std::size_t(m_limits.paragraphs) && characters <= std::size_t(m_limits.characters);
+}
+
+QTextBlock NoteEditor::paragraphBlock(int paragraph)
+{
+    if (!window().contains(paragraph))
+        bringIntoWindow(paragraph, paragraph);
+    // The caller places the caret there.
+    forgetParkedCaret();
+    return document()->findBlockByNumber(paragraph - windowStart());
+}
+
+qsizetype NoteEditor::paragraphSize(int paragraph) const
+{
+    const Span shown = window();
+    if (paragraph < shown.begin)
+        return qsizetype(m_before.at(std::size_t(paragraph)).size());
+    if (paragraph >= shown.end)
+        return qsizetype(m_after.fromTop(std::size_t(paragraph - shown.end)).size());
+    return document()->findBlockByNumber(paragraph - shown.begin).length();
+}
+
+NoteEditor::Span NoteEditor::windowAround(int first, int last) const
+{
+    Span span{first, last + 1};
+    qsizetype size = 0;
+    for (int paragraph = first; paragraph <= last; ++paragraph)
+        size += paragraphSize(paragraph);
+    const int total = paragraphCount();
+    // Grows by turns before and after, so that what is in view sits in the middle.
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (const bool before : {true, false}) {
+            if (span.end - span.begin >= m_limits.paragraphs || size >= m_limits.characters)
+                return span;
+            if (before && span.begin > 0) {
+                size += paragraphSize(--span.begin);
+                grew = true;
+            } else if (!before && span.end < total) {
+                size += paragraphSize(span.end++);
+                grew = true;
+            }
+        }
+    }
+    return span;
+}
+
+std::vector<std::string> NoteEditor::windowParagraphs() const
+{
+    // One pass over the whole text: far quicker than block by block. The raw
+    // text keeps non-breaking spaces and parts blocks with U+2029, which
+    // the bytes never bring into a block.
+    const QString raw = document()->toRawText();
+    std::vector<std::string> text;
+    text.reserve(std::size_t(document()->blockCount()));
+    for (qsizetype start = 0;;) {
+        const qsizetype end = raw.indexOf(QChar::ParagraphSeparator, start);
+        text.push_back(bytesFromEditorText(raw.mid(start, end < 0 ? -1 : end - start)));
+        if (end < 0)
+            return text;
+        start = end + 1;
+    }
+}
+
+void NoteEditor::replaceDocumentText(const std::vector<std::string> &paragraphs)
+{
+    std::size_t size = 0;
+    for (const std::string &paragraph : paragraphs)
+        size += paragraph.size() + 1;
+    std::string joined;
+    joined.reserve(size);
+    for (const std::string &paragraph : paragraphs) {
+        if (&paragraph != &paragraphs.front())
+            joined.push_back('\n');
+        joined.append(paragraph);
+    }
+    const QScopedValueRollback<bool> moving(m_movingWindow, true);
+    const QScopedValueRollback<bool> quiet(m_programChange, true);
+    // Edits before the window moved cannot be undone in the new one.
+    document()->setUndoRedoEnabled(false);
+    QTextCursor all(document());
+    all.select(QTextCursor::Document);
+    all.insertText(editorTextFromBytes(joined));
+    document()->setUndoRedoEnabled(true);
+}
+
+void NoteEditor::setWindow(Span target, int topParagraph, int topLine)
+{
+    const Span shown = window();
+    if (target == shown)
+        return;
+    const Caret caret = m_parked ? *m_parked
+                                 : Caret{placeOf(textCursor().anchor()), placeOf(textCursor().position()),
+                                         textCursor().verticalMovementX()};
+    // Everything shown goes back among the paragraphs before it; paragraphs
+    // cross over until those before end where the target ends, and the
+    // target's come off the top.
+    for (const std::string &paragraph : windowParagraphs())
+        m_before.push(paragraph);
+    for (int end = shown.end; end > target.end; --end)
+        m_after.push(m_before.pop());
+    for (int end = shown.end; end < target.end; ++end)
+        m_before.push(m_after.pop());
+    std::vector<std::string> taken(std::size_t(target.end - target.begin));
+    for (auto paragraph = taken.rbegin(); paragraph != taken.rend(); ++paragraph)
+        *paragraph = m_before.pop();
+    replaceDocumentText(taken);
+
+    const QScopedValueRollback<bool> moving(m_movingWindow, true);
+    if (target.contains(caret.anchor.paragraph) && target.contains(caret.position.paragraph)) {
+        QTextCursor cursor(document());
+        cursor.setPosition(positionOf(caret.anchor));
+        cursor.setPosition(positionOf(caret.position), QTextCursor::KeepAnchor);
+        cursor.setVerticalMovementX(caret.verticalMovementX);
+        setTextCursor(cursor);
+        forgetParkedCaret();
+    } else {
+        park(caret, target.contains(topParagraph) ? topParagraph : target.begin);
+    }
+    if (target.contains(topParagraph)) {
+        const QTextBlock top = document()->findBlockByNumber(topParagraph - target.begin);
+        // Its lines count only once it is laid out.
+        qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout())->ensureBlockLayout(top);
+        verticalScrollBar()->setValue(top.firstLineNumber() + topLine);
+    }
+    syncSectionBar();
+}
+
+void NoteEditor::collectOutside()
+{
+    for (const std::string &paragraph : windowParagraphs())
+        m_before.push(paragraph);
+    while (!m_after.empty())
+        m_before.push(m_after.pop());
+}
+
+void NoteEditor::showEndOfText()
+{
+    std::vector<std::string> taken;
+    qsizetype size = 0;
+    while (!m_before.empty() && int(taken.size()) < m_limits.paragraphs && size < m_limits.characters) {
+        taken.push_back(m_before.pop());
+        size += qsizetype(taken.back().size()) + 1;
+    }
+    std::reverse(taken.begin(), taken.end());
+    replaceDocumentText(taken);
+    forgetParkedCaret();
+    const QScopedValueRollback<bool> moving(m_movingWindow, true);
+    QTextCursor end(document());
+    end.movePosition(QTextCursor::End);
+    setTextCursor(end);
+    if (isVisible())
+        ensureCursorVisible();
+    else
+        m_revealCursorOnShow = true;
+    syncSectionBar();
+}
+
+void NoteEditor::bringIntoWindow(int first, int last)
+{
+    const QTextBlock top = firstVisibleBlock();
+    setWindow(windowAround(first, last), windowStart() + top.blockNumber(),
+              verticalScrollBar()->value() - top.firstLineNumber());
+}
+
+void NoteEditor::scheduleWindowCheck()
+{
+    if (m_windowCheckPending || !isWindowed())
+        return;
+    m_windowCheckPending = true;
+    QTimer::singleShot(0, this, &NoteEditor::keepWindowAroundView);
+}
+
+void NoteEditor::keepWindowAroundView()
+{
+    m_windowCheckPending = false;
+    if (!isWindowed() || !isVisible())
+        return;
+    const int count = document()->blockCount();
+    const QTextBlock top = firstVisibleBlock();
+    const int first = top.blockNumber();
+    const int last = lastVisibleBlockNumber();
+    // At least a page of room both ways, so that a page key never meets an end.
+    const int margin = std::max(std::clamp(count / 4, 1, 2000), last - first + 2);
+    const bool nearStart = !m_before.empty() && first < margin;
+    const bool nearEnd = !m_after.empty() && last >= count - margin;
+    if (!nearStart && !nearEnd)
+        return;
+    const int start = windowStart();
+    Span target = windowAround(start + first, start + last);
+    // A selection stays whole, however far the view goes from it.
+    if (!m_parked && textCursor().hasSelection()) {
+        for (const int position : {textCursor().anchor(), textCursor().position()}) {
+            const int paragraph = placeOf(position).paragraph;
+            target.begin = std::min(target.begin, paragraph);
+            target.end = std::max(target.end, paragraph + 1);
+        }
+    }
+    setWindow(target, start + first, verticalScrollBar()->value() - top.firstLineNumber());
+}
+
+int NoteEditor::lastVisibleBlockNumber() const
+{
+    QTextBlock block = firstVisibleBlock();
+    const QPointF offset = contentOffset();
+    const qreal height = viewport()->height();
+    int last = block.blockNumber();
+    for (; block.isValid(); block = block.next()) {
+        if (blockBoundingGeometry(block).translated(offset).top() >= height)
+            break;
+        last = block.blockNumber();
+    }
+    return last;
+}
+
+NoteEditor::TextPlace NoteEditor::placeOf(int position) const
+{
+    const QTextBlock block = document()->findBlock(position);
+    return {windowStart() + block.blockNumber(), position - block.position()};
+}
+
+int NoteEditor::positionOf(TextPlace place) const
+{
+    const QTextBlock block = document()->findBlockByNumber(place.paragraph - windowStart());
+    return block.position() + std::min(place.column, block.length() - 1);
+}
+
+void NoteEditor::park(const Caret &caret, int stand)
+{
+    if (!m_parked)
+        m_caretWidth = cursorWidth();
+    m_parked = caret;
+    // A stand-in in the window, out of sight, keeps the document's cursor valid.
+    setTextCursor(QTextCursor(document()->findBlockByNumber(stand - windowStart())));
+    setCursorWidth(0);
+}
+
+void NoteEditor::forgetParkedCaret()
+{
+    if (!m_parked)
+        return;
+    m_parked.reset();
+    setCursorWidth(m_caretWidth);
+}
+
+void NoteEditor::unpark()
+{
+    if (!m_parked)
+        return;
+    const Caret caret = *m_parked;
+    bringIntoWindow(std::min(caret.anchor.paragraph, caret.position.paragraph),
+                    std::max(caret.anchor.paragraph, caret.position.paragraph));
+    ensureCursorVisible();
+}
+
+void NoteEditor::prepareWindowForKey(QKeyEvent *event)
+{
+    if (!isWindowed() && !m_parked)
+        return;
+    switch (event->key()) {
+    case Qt::Key_Shift:
+    case Qt::Key_Control:
+    case Qt::Key_Alt:
+    case Qt::Key_AltGr:
+    case Qt::Key_Meta:
+    case Qt::Key_Super_L:
+    case Qt::Key_Super_R:
+    case Qt::Key_CapsLock:
+    case Qt::Key_NumLock:
+        return; // pressed on their own they change nothing
+    default:
+        break;
+    }
+    const int last = paragraphCount() - 1;
+    if (event->matches(QKeySequence::SelectAll)) {
+        bringWholeText();
+    } else if (event->matches(QKeySequence::MoveToStartOfDocument)
+               || event->matches(QKeySequence::MoveToEndOfDocument)) {
+        const int paragraph = event->matches(QKeySequence::MoveToStartOfDocument) ? 0 : last;
+        bringIntoWindow(paragraph, paragraph);
+        forgetParkedCaret(); // the key puts the caret there
+    } else {
+        unpark();
+        const int anchor = placeOf(textCursor().anchor()).paragraph;
+        if (event->matches(QKeySequence::SelectStartOfDocument))
+            bringIntoWindow(0, anchor);
+        else if (event->matches(QKeySequence::SelectEndOfDocument))
+            bringIntoWindow(anchor, last);
+        else
+            keepWindowAroundView(); // keys come faster than the check after them
+    }
+}
+
+void NoteEditor::bringWholeText()
+{
+    forgetParkedCaret();
+    if (isWindowed())
+        bringIntoWindow(0, paragraphCount() - 1);
+}
+
+void NoteEditor::contextMenuEvent(QContextMenuEvent *event)
+{
+    if (!isWindowed()) {
+        QPlainTextEdit::contextMenuEvent(event);
+        return;
+    }
+    QMenu *menu = createStandardContextMenu(event->pos());
+    // Select All means the whole text, not the window.
+    if (QAction *selectAllAction = menu->findChild<QAction *>(QStringLiteral("select-all"))) {
+        disconnect(selectAllAction, &QAction::triggered, nullptr, nullptr);
+        connect(selectAllAction, &QAction::triggered, this, [this] {
+            bringWholeText();
+            selectAll();
+        });
+    }
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->popup(event->globalPos());
+}
+
+void NoteEditor::mousePressEvent(QMouseEvent *event)
+{
+    // A click places the caret anew (a right click leaves it).
+    if (event->button() != Qt::RightButton)
+        forgetParkedCaret();
+    QPlainTextEdit::mousePressEvent(event);
+}
+
+void NoteEditor::dropEvent(QDropEvent *event)
+{
+    forgetParkedCaret(); // the drop places the text where it falls
+    QPlainTextEdit::dropEvent(event);
+}
+
+void NoteEditor::resizeEvent(QResizeEvent *event)
+{
+    QPlainTextEdit::resizeEvent(event);
+    scheduleWindowCheck();
+}
+
+bool NoteEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == verticalScrollBar() && event->type() == QEvent::Resize)
+        m_sectionBar->setGeometry(verticalScrollBar()->rect());
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+void NoteEditor::syncSectionBar()
+{
+    const bool windowed = isWindowed();
+    m_sectionBar->setHidden(!windowed);
+    if (!windowed || m_sectionBar->isSliderDown())
+        return;
+    const QScopedValueRollback<bool> guard(m_syncingBars, true);
+    const int page = std::max(1, verticalScrollBar()->pageStep());
+    m_sectionBar->setPageStep(page);
+    m_sectionBar->setRange(0, std::max(0, paragraphCount() - page));
+    m_sectionBar->setValue(windowStart() + firstVisibleBlock().blockNumber());
+}
+
+void NoteEditor::showParagraphAtTop(int paragraph)
+{
+    if (!window().contains(paragraph)) {
+        setWindow(windowAround(paragraph, paragraph), paragraph, 0);
+        return;
+    }
+    verticalScrollBar()->setValue(document()->findBlockByNumber(paragraph - windowStart()).firstLineNumber());
+}
+
+} // namespace quillary

@@ -1,0 +1,280 @@
+// An editor that holds only a window of a big text must behave exactly like
+// one that holds all of it: each row plays the same keys on both, one with a
+// window of a few dozen paragraphs, and compares the whole text, the
+// displayed lines and where the caret was (by typing a marker there).
+#include "window/linestack.h"
+#include "window/noteeditor.h"
+#include "../support/tablerows.h"
+
+#include <QMenu>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace quillary {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// 400 paragraphs: short ones, empty ones and ones that wrap over several lines.
+Lines sampleText()
+{
+    Lines text;
+    for (int i = 0; i < 400; ++i) {
+        if (i % 7 == 3)
+            text.emplace_back();
+        else if (i % 11 == 5)
+            text.push_back("long " + std::to_string(i) + std::string(30, ' ') + "words go on " + std::string(40, 'w')
+                           + " and on and on until they wrap at the width of the editor");
+        else
+            text.push_back("paragraph " + std::to_string(i));
+    }
+    return text;
+}
+
+// Where two texts first differ, for a readable failure.
+std::string firstDifference(const Lines &got, const Lines &wanted)
+{
+    for (std::size_t i = 0; i < std::max(got.size(), wanted.size()); ++i) {
+        const std::string a = i < got.size() ? got[i] : "<none>";
+        const std::string b = i < wanted.size() ? wanted[i] : "<none>";
+        if (a != b)
+            return "line " + std::to_string(i) + ": \"" + a + "\" where \"" + b + "\" was wanted";
+    }
+    return {};
+}
+
+// One step, played on an editor; `windowed` tells which of the two it is.
+using Step = std::function<void(NoteEditor &editor, bool windowed)>;
+
+Step keys(Qt::Key key, int times = 1, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    return [=](NoteEditor &editor, bool) {
+        for (int i = 0; i < times; ++i) {
+            QTest::keyClick(&editor, key, modifiers);
+            QCoreApplication::processEvents();
+        }
+    };
+}
+
+Step typed(const char *text)
+{
+    return [=](NoteEditor &editor, bool) { QTest::keyClicks(&editor, QString::fromUtf8(text)); };
+}
+
+// Scrolls only the view (the caret stays), by the bar a user would drag.
+Step scrollTo(int paragraph)
+{
+    return [=](NoteEditor &editor, bool windowed) {
+        QScrollBar *bar = windowed ? editor.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"))
+                                   : editor.verticalScrollBar();
+        bar->setValue(windowed ? paragraph
+                               : editor.document()->findBlockByNumber(paragraph).firstLineNumber());
+        QCoreApplication::processEvents();
+    };
+}
+
+Step appended(Lines lines)
+{
+    return [=](NoteEditor &editor, bool) { editor.appendLines(lines); };
+}
+
+// Selects bytes [from, to) of a paragraph, as find does.
+Step selectInParagraph(int paragraph, int from, int to)
+{
+    return [=](NoteEditor &editor, bool) {
+        const QTextBlock block = editor.paragraphBlock(paragraph);
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + from);
+        cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+    };
+}
+
+Step selectAllFromTheMenu()
+{
+    return [](NoteEditor &editor, bool) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QCoreApplication::sendEvent(editor.viewport(), &event);
+        QMenu *menu = editor.findChild<QMenu *>();
+        ASSERT_NE(menu, nullptr);
+        QAction *selectAll = menu->findChild<QAction *>(QStringLiteral("select-all"));
+        ASSERT_NE(selectAll, nullptr);
+        selectAll->trigger();
+        menu->close();
+        delete menu;
+    };
+}
+
+struct WindowCase {
+    const char *name;
+    std::vector<Step> steps;
+};
+
+class EditorWindow : public testing::TestWithParam<WindowCase>
+{
+protected:
+    void SetUp() override
+    {
+        windowed.setWindowLimits({40, 4000});
+        for (NoteEditor *editor : {&windowed, &whole}) {
+            editor->resize(300, 200);
+            editor->show();
+            ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
+            editor->appendLines(sampleText());
+            editor->setFocus();
+            QCoreApplication::processEvents();
+        }
+        ASSERT_GT(windowed.windowStart(), 0) << "the window is at the end, the rest outside";
+        ASSERT_LE(windowed.document()->blockCount(), 40);
+    }
+
+    NoteEditor windowed;
+    NoteEditor whole;
+};
+
+TEST_P(EditorWindow, BehavesAsTheWholeText)
+{
+    for (const Step &step : GetParam().steps) {
+        step(windowed, true);
+        step(whole, false);
+    }
+    for (NoteEditor *editor : {&windowed, &whole}) {
+        QTest::keyClicks(editor, QStringLiteral("|"));
+        QCoreApplication::processEvents();
+    }
+    EXPECT_EQ(firstDifference(windowed.textLines(), whole.textLines()), "");
+    EXPECT_EQ(firstDifference(windowed.lines(), whole.lines()), "");
+    EXPECT_EQ(windowed.paragraphCount(), whole.paragraphCount());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorWindow, testing::Values(
+    WindowCase{"caret_at_the_end_after_loading", {}},
+    WindowCase{"control_home", {keys(Qt::Key_Home, 1, Qt::ControlModifier)}},
+    WindowCase{"control_end_after_home", {keys(Qt::Key_Home, 1, Qt::ControlModifier),
+                                          keys(Qt::Key_End, 1, Qt::ControlModifier)}},
+    WindowCase{"arrows_across_many_windows", {keys(Qt::Key_Home, 1, Qt::ControlModifier), keys(Qt::Key_Down, 230),
+                                              keys(Qt::Key_Right, 3)}},
+    WindowCase{"arrows_up_from_the_end", {keys(Qt::Key_Up, 170)}},
+    WindowCase{"typing_far_from_the_end", {keys(Qt::Key_Home, 1, Qt::ControlModifier), keys(Qt::Key_Down, 120),
+                                           typed("typed here"), keys(Qt::Key_Return), typed("a new paragraph"),
+                                           keys(Qt::Key_Down, 90),
+                                           keys(Qt::Key_Backspace, 2)}},
+    WindowCase{"selection_over_many_windows_replaced",
+               {keys(Qt::Key_Home, 1, Qt::ControlModifier), keys(Qt::Key_Down, 20),
+                keys(Qt::Key_Down, 150, Qt::ShiftModifier), typed("R")}},
+    WindowCase{"selection_to_the_start_deleted", {keys(Qt::Key_Up, 60),
+                                                  keys(Qt::Key_Home, 1, Qt::ControlModifier | Qt::ShiftModifier),
+                                                  keys(Qt::Key_Delete)}},
+    WindowCase{"selection_to_the_end_deleted", {keys(Qt::Key_Home, 1, Qt::ControlModifier), keys(Qt::Key_Down, 9),
+                                                keys(Qt::Key_End, 1, Qt::ControlModifier | Qt::ShiftModifier),
+                                                keys(Qt::Key_Delete)}},
+    WindowCase{"select_all_replaced", {keys(Qt::Key_A, 1, Qt::ControlModifier), typed("all")}},
+    WindowCase{"select_all_from_the_menu", {selectAllFromTheMenu(), typed("menu")}},
+    WindowCase{"view_scrolled_away_then_typing_goes_to_the_caret",
+               {scrollTo(10), scrollTo(200), typed("at the caret")}},
+    WindowCase{"view_scrolled_away_and_back", {keys(Qt::Key_Up, 5), scrollTo(0), scrollTo(395), typed("back")}},
+    WindowCase{"selection_kept_while_the_view_goes_away",
+               {keys(Qt::Key_Up, 30, Qt::ShiftModifier), scrollTo(0), keys(Qt::Key_Delete)}},
+    WindowCase{"appending_while_viewing_the_start", {keys(Qt::Key_Home, 1, Qt::ControlModifier),
+                                                     appended({"stamp"})}},
+    WindowCase{"found_text_selected_and_replaced", {selectInParagraph(12, 2, 6), typed("found")}}),
+    quillary::RowName());
+
+TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
+{
+    const Lines before = whole.textLines();
+    for (const int paragraph : {0, 150, 399, 77, 3})
+        scrollTo(paragraph)(windowed, true);
+    EXPECT_EQ(windowed.textLines(), before);
+    EXPECT_LE(windowed.document()->blockCount(), 40);
+    const QTextBlock top = windowed.cursorForPosition(QPoint(1, 1)).block();
+    EXPECT_EQ(windowed.windowStart() + top.blockNumber(), 3) << "the paragraph scrolled to is at the top";
+}
+
+// The paragraph the caret is in, found by typing a marker there (and taking it away).
+int caretParagraph(NoteEditor &editor)
+{
+    QTest::keyClicks(&editor, QStringLiteral("#"));
+    const Lines text = editor.textLines();
+    QTest::keyClick(&editor, Qt::Key_Backspace);
+    const auto marked = std::find_if(text.begin(), text.end(),
+                                     [](const std::string &line) { return line.find('#') != std::string::npos; });
+    return marked == text.end() ? -1 : int(marked - text.begin());
+}
+
+TEST_F(EditorWindow, PageKeysGoAPageAtATimeAcrossTheWindow)
+{
+    // Qt remembers the caret's height for the next page key only until the
+    // caret is placed anew, as it is when the window moves: the caret may
+    // end a line away from where it ends in the whole text.
+    for (const auto &[key, times] : {std::pair{Qt::Key_PageUp, 30}, std::pair{Qt::Key_PageDown, 7}}) {
+        keys(key, times)(windowed, true);
+        keys(key, times)(whole, false);
+        EXPECT_NEAR(caretParagraph(windowed), caretParagraph(whole), 2) << "after " << times << " pages";
+    }
+}
+
+TEST_F(EditorWindow, LinesMatchAfterTheWidthChanges)
+{
+    for (NoteEditor *editor : {&windowed, &whole}) {
+        editor->resize(170, 200);
+        QCoreApplication::processEvents();
+    }
+    scrollTo(100)(windowed, true);
+    EXPECT_EQ(firstDifference(windowed.lines(), whole.lines()), "");
+}
+
+TEST_F(EditorWindow, RestoredTextIsHeldInAWindowToo)
+{
+    Lines text = sampleText();
+    text.back() = "no break after the last";
+    QSignalSpy changed(&windowed, &NoteEditor::changed);
+    windowed.restoreText(text);
+    EXPECT_EQ(changed.count(), 1);
+    EXPECT_GT(windowed.windowStart(), 0);
+    EXPECT_EQ(windowed.textLines(), text);
+}
+
+TEST_F(EditorWindow, MovingTheWindowIsNoEdit)
+{
+    QSignalSpy changed(&windowed, &NoteEditor::changed);
+    scrollTo(0)(windowed, true);
+    keys(Qt::Key_End, 1, Qt::ControlModifier)(windowed, true);
+    EXPECT_EQ(changed.count(), 0);
+}
+
+TEST_F(EditorWindow, ClearingLeavesNothingOutside)
+{
+    windowed.clearText();
+    EXPECT_EQ(windowed.paragraphCount(), 1);
+    EXPECT_EQ(windowed.textLines(), Lines{""});
+    EXPECT_TRUE(windowed.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"))->isHidden());
+}
+
+TEST(LineStack, KeepsLinesInOrderAcrossChunks)
+{
+    LineStack stack;
+    Lines pushed;
+    for (int i = 0; i < 3000; ++i) {
+        // Now and then a line bigger than a chunk.
+        pushed.push_back(i % 1000 == 999 ? std::string(std::size_t(3) << 20, 'b') : std::string(std::size_t(i % 50), 'a' + char(i % 26)));
+        stack.push(pushed.back());
+    }
+    ASSERT_EQ(stack.size(), pushed.size());
+    for (std::size_t i = 0; i < pushed.size(); i += 7)
+        EXPECT_EQ(stack.at(i), pushed[i]) << i;
+    EXPECT_EQ(stack.fromTop(0), pushed.back());
+    while (!stack.empty()) {
+        EXPECT_EQ(stack.pop(), pushed.back());
+        pushed.pop_back();
+    }
+}
+
+} // namespace
+} // namespace quillary
