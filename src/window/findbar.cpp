@@ -184,7 +184,7 @@ EditorText FindBar::editorText() const
 
 void FindBar::selectInEditor(const SearchHit &hit)
 {
-    const QTextBlock block = m_editor->document()->findBlockByNumber(hit.place.line);
+    const QTextBlock block = m_editor->paragraphBlock(hit.place.line);
     if (!block.isValid())
         return;
     // A match begins and ends between characters, so its bytes decode on their

@@ -35,6 +35,8 @@ bool NoteEditor::fitsInWindow(std::size_t paragraphs, std::size_t characters) co
 
 QTextBlock NoteEditor::paragraphBlock(int paragraph)
 {
+    if (paragraph < 0 || paragraph >= paragraphCount())
+        return {};
     if (!window().contains(paragraph))
         bringIntoWindow(paragraph, paragraph);
     // The caller places the caret there.

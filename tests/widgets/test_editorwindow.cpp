@@ -192,7 +192,12 @@ TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
     for (const int paragraph : {0, 150, 399, 77, 3})
         scrollTo(paragraph)(windowed, true);
     EXPECT_EQ(windowed.textLines(), before);
+    EXPECT_EQ(firstDifference(windowed.lines(), whole.lines()), "") << "with the caret waiting outside";
     EXPECT_LE(windowed.document()->blockCount(), 40);
+    const QScrollBar *bar = windowed.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"));
+    EXPECT_TRUE(bar->isVisible());
+    EXPECT_EQ(bar->geometry(), windowed.verticalScrollBar()->rect()) << "it lies over the document's own bar";
+    EXPECT_EQ(bar->maximum() + bar->pageStep(), 401);
     const QTextBlock top = windowed.cursorForPosition(QPoint(1, 1)).block();
     EXPECT_EQ(windowed.windowStart() + top.blockNumber(), 3) << "the paragraph scrolled to is at the top";
 }
