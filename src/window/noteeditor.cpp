@@ -15,6 +15,19 @@ namespace quillary {
 
 namespace {
 
+// The lines `text` is laid out in, as bytes; text not laid out is one line.
+void appendLaidOutLines(const QString &text, const QTextLayout &layout, std::vector<std::string> &result)
+{
+    if (layout.lineCount() == 0) {
+        result.push_back(bytesFromEditorText(text));
+        return;
+    }
+    for (int i = 0; i < layout.lineCount(); ++i) {
+        const QTextLine line = layout.lineAt(i);
+        result.push_back(bytesFromEditorText(text.mid(line.textStart(), line.textLength())));
+    }
+}
+
 // The displayed lines of `document`'s blocks; an empty last block starts no
 // line when the document ends the text.
 void appendDisplayedLines(const QTextDocument &document, bool endsText, std::vector<std::string> &result)
@@ -27,16 +40,7 @@ void appendDisplayedLines(const QTextDocument &document, bool endsText, std::vec
             break;
         // Blocks that were never shown may not be laid out yet.
         layout->ensureBlockLayout(block);
-        const QTextLayout *blockLayout = block.layout();
-        const int lineCount = blockLayout->lineCount();
-        if (lineCount == 0) {
-            result.push_back(bytesFromEditorText(text));
-            continue;
-        }
-        for (int i = 0; i < lineCount; ++i) {
-            const QTextLine line = blockLayout->lineAt(i);
-            result.push_back(bytesFromEditorText(text.mid(line.textStart(), line.textLength())));
-        }
+        appendLaidOutLines(text, *block.layout(), result);
     }
 }
 
@@ -122,14 +126,7 @@ void NoteEditor::appendDisplayedOutside(const LineStack &lines, bool fromTop, bo
         for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
             line.setLineWidth(width);
         layout.endLayout();
-        if (layout.lineCount() == 0) {
-            result.push_back(bytesFromEditorText(text));
-            continue;
-        }
-        for (int n = 0; n < layout.lineCount(); ++n) {
-            const QTextLine line = layout.lineAt(n);
-            result.push_back(bytesFromEditorText(text.mid(line.textStart(), line.textLength())));
-        }
+        appendLaidOutLines(text, layout, result);
     }
 }
 
@@ -137,9 +134,11 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
 {
     if (lines.empty())
         return;
+    const std::size_t first =
+        document()->isEmpty() ? lines.front().size() + 1 : std::size_t(document()->firstBlock().length());
     if (isWindowed()
         || !fitsInWindow(std::size_t(document()->blockCount()) + lines.size(),
-                         std::size_t(document()->characterCount()) + byteCount(lines))) {
+                         std::size_t(document()->characterCount()) + byteCount(lines), first)) {
         // The same rule in paragraphs: lines after an empty last paragraph
         // take its place and leave an empty one after them.
         collectOutside();
@@ -206,7 +205,7 @@ void NoteEditor::restoreText(const std::vector<std::string> &text)
 {
     m_before.clear();
     m_after.clear();
-    if (!fitsInWindow(text.size(), byteCount(text))) {
+    if (!fitsInWindow(text.size(), byteCount(text), text.empty() ? 0 : text.front().size() + 1)) {
         for (const std::string &paragraph : text)
             m_before.push(paragraph);
         showEndOfText();

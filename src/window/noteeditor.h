@@ -105,7 +105,9 @@ private:
     };
 
     bool isWindowed() const { return !m_before.empty() || !m_after.empty(); }
-    bool fitsInWindow(std::size_t paragraphs, std::size_t bytes) const;
+    // Whether a window would hold a text of `paragraphs`, `characters` in
+    // all and `first` in its first paragraph whole, as showEndOfText() fills it.
+    bool fitsInWindow(std::size_t paragraphs, std::size_t characters, std::size_t first) const;
     Span window() const;
     qsizetype paragraphSize(int paragraph) const;
     // The span of at most the limits around paragraphs [first, last].

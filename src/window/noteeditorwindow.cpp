@@ -28,9 +28,11 @@ NoteEditor::Span NoteEditor::window() const
     return {windowStart(), windowStart() + document()->blockCount()};
 }
 
-bool NoteEditor::fitsInWindow(std::size_t paragraphs, std::size_t characters) const
+bool NoteEditor::fitsInWindow(std::size_t paragraphs, std::size_t characters, std::size_t first) const
 {
-    return paragraphs <= std::size_t(m_limits.paragraphs) && characters <= std::size_t(m_limits.characters);
+    // The window is filled from the end while it is below the limits, so
+    // the first paragraph may take it over the size limit.
+    return paragraphs <= std::size_t(m_limits.paragraphs) && characters - first < std::size_t(m_limits.characters);
 }
 
 QTextBlock NoteEditor::paragraphBlock(int paragraph)
@@ -180,13 +182,17 @@ void NoteEditor::showEndOfText()
     replaceDocumentText(taken);
     forgetParkedCaret();
     const QScopedValueRollback<bool> moving(m_movingWindow, true);
-    QTextCursor end(document());
-    end.movePosition(QTextCursor::End);
-    setTextCursor(end);
-    if (isVisible())
-        ensureCursorVisible();
-    else
+    if (isVisible()) {
+        moveCursor(QTextCursor::End); // and scroll there
+    } else {
+        // As appendLines(): placing the caret would lay the text out at a
+        // width the hidden editor is about to lose.
+        QTextCursor end(document());
+        end.movePosition(QTextCursor::End);
+        if (textCursor().position() != end.position())
+            setTextCursor(end);
         m_revealCursorOnShow = true;
+    }
     syncSectionBar();
 }
 
