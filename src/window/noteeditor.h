@@ -86,10 +86,6 @@ private:
     struct TextPlace {
         int paragraph = 0;
         int column = 0;
-        bool operator==(const TextPlace &other) const
-        {
-            return paragraph == other.paragraph && column == other.column;
-        }
     };
     struct Caret {
         TextPlace anchor;
