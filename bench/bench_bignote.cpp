@@ -3,10 +3,10 @@
 // setPlainText, each in a process of its own so the peaks do not mix.
 //   bench_bignote [megabytes]     (default 100; the case measured at 1000)
 // Needs no display (offscreen).
-#include "timing.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
 

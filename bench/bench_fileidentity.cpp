@@ -7,8 +7,8 @@
 
 #include "fileio/fileidentity.h"
 #include "fileio/fileread.h"
+#include "timing.h"
 
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -17,21 +17,6 @@
 #include <sys/stat.h>
 
 namespace {
-
-double seconds(const std::function<void()> &run)
-{
-    const auto start = std::chrono::steady_clock::now();
-    run();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double best(int repetitions, const std::function<void()> &run)
-{
-    double fastest = 1e9;
-    for (int i = 0; i < repetitions; ++i)
-        fastest = std::min(fastest, seconds(run));
-    return fastest;
-}
 
 void writeFile(const std::string &path, std::size_t size)
 {
@@ -68,19 +53,19 @@ int main(int argc, char **argv)
         writeFile(path, file.size);
         const quillary::FileIdentity known = quillary::identifyFile(path);
         const bool hashed = known.contentHash.has_value();
-        const double baseline = hashed ? best(repetitions, [&] { sink += quillary::readWholeFile(path).size(); })
-                                       : best(repetitions, [&] {
+        const double baseline = hashed ? bestMs(repetitions, [&] { sink += quillary::readWholeFile(path).size(); })
+                                       : bestMs(repetitions, [&] {
                                              struct stat st {};
                                              sink += std::size_t(::stat(path.c_str(), &st));
                                          });
         bool changed = false;
-        const double check = best(repetitions, [&] { changed = changed || quillary::fileChangedSince(known, path); });
+        const double check = bestMs(repetitions, [&] { changed = changed || quillary::fileChangedSince(known, path); });
         if (changed) {
             std::fprintf(stderr, "an unchanged file counted as changed\n");
             return 1;
         }
-        std::printf("%-28s %-10s %8.3fms %8.3fms %7.2f\n", file.name, hashed ? "read" : "stat", baseline * 1e3,
-                    check * 1e3, check / baseline);
+        std::printf("%-28s %-10s %8.3fms %8.3fms %7.2f\n", file.name, hashed ? "read" : "stat", baseline,
+                    check, check / baseline);
     }
     std::filesystem::remove_all(folder);
     return sink == 42 ? 3 : 0;

@@ -7,9 +7,9 @@
 #include "document/notefile.h"
 #include "document/notesearch.h"
 #include "generatednote.h"
+#include "timing.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,18 +20,6 @@
 namespace {
 
 using quillary::SearchOptions;
-
-double bestSeconds(int repetitions, const std::function<void()> &step)
-{
-    double fastest = 1e30;
-    for (int i = 0; i < repetitions; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        step();
-        fastest = std::min(fastest,
-                           std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-    }
-    return fastest;
-}
 
 std::size_t memmemCount(std::string_view bytes, std::string_view word)
 {
@@ -86,13 +74,13 @@ void compare(const char *label, int repetitions, std::string_view fileBytes, con
 {
     std::size_t baselineMatches = 0;
     std::size_t matches = 0;
-    const double baseline = bestSeconds(repetitions, [&] { baselineMatches = memmemCount(fileBytes, word); });
+    const double baseline = bestMs(repetitions, [&] { baselineMatches = memmemCount(fileBytes, word); });
     const quillary::TextSearcher searcher(needle, options);
-    const double search = bestSeconds(repetitions, [&] {
+    const double search = bestMs(repetitions, [&] {
         matches = quillary::searchNote(note, quillary::EditorText{}, searcher).hits.size();
     });
-    std::printf("%-34s %8.1f ms  (%zu matches)   memmem %6.1f ms (%zu)   ratio %.2f\n", label, search * 1e3, matches,
-                baseline * 1e3, baselineMatches, search / baseline);
+    std::printf("%-34s %8.1f ms  (%zu matches)   memmem %6.1f ms (%zu)   ratio %.2f\n", label, search, matches,
+                baseline, baselineMatches, search / baseline);
 }
 
 std::string upper(std::string text)

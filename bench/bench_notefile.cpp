@@ -9,9 +9,9 @@
 #include "document/notefileio.h"
 #include "fileio/fileread.h"
 #include "generatednote.h"
+#include "timing.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -48,21 +48,6 @@ void generateNote(const std::string &path)
                        [out](std::string_view piece) { std::fwrite(piece.data(), 1, piece.size(), out); });
     if (std::fclose(out) != 0)
         fail("write note");
-}
-
-double seconds(const std::function<void()> &step)
-{
-    const auto start = std::chrono::steady_clock::now();
-    step();
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-}
-
-double best(int repetitions, const std::function<double()> &run)
-{
-    double fastest = 1e30;
-    for (int i = 0; i < repetitions; ++i)
-        fastest = std::min(fastest, run());
-    return fastest;
 }
 
 std::size_t plainRead(const std::string &path)
@@ -138,18 +123,16 @@ int main(int argc, char **argv)
     const double megabytes = double(bytes.size()) / 1e6;
 
     volatile std::size_t sink = 0;
-    const double read = best(repetitions, [&] { return seconds([&] { sink = sink + plainRead(notePath); }); });
-    const double open = best(repetitions, [&] {
-        quillary::SectionList note;
-        const double t = seconds([&] { note = quillary::readNoteFile(notePath); });
-        if (note.size() != std::size_t(kSections))
-            fail("parse");
-        return t; // freeing the note is not part of opening it
-    });
+    const double read = bestMs(repetitions, [&] { sink = sink + plainRead(notePath); });
+    quillary::SectionList opened;
+    // Freeing the note is not part of opening it.
+    const double open = bestMs(repetitions, [&] { opened = {}; }, [&] { opened = quillary::readNoteFile(notePath); });
+    if (opened.size() != std::size_t(kSections))
+        fail("parse");
 
     const quillary::SectionList note = quillary::readNoteFile(notePath);
-    const double write = best(repetitions, [&] { return seconds([&] { plainWrite(folder + "/plain.qlet", bytes); }); });
-    const double save = best(repetitions, [&] { return seconds([&] { quillary::saveNoteFile(folder + "/saved.qlet", note); }); });
+    const double write = bestMs(repetitions, [&] { plainWrite(folder + "/plain.qlet", bytes); });
+    const double save = bestMs(repetitions, [&] { quillary::saveNoteFile(folder + "/saved.qlet", note); });
     if (quillary::readWholeFile(folder + "/saved.qlet") != bytes)
         fail("saved bytes differ from the file read");
 
@@ -160,7 +143,7 @@ int main(int argc, char **argv)
     quillary::saveNoteFile(linked, note);
     if (::link(linked.c_str(), (folder + "/second-name.qlet").c_str()) != 0)
         fail("hard link");
-    const double inPlace = best(repetitions, [&] { return seconds([&] { quillary::saveNoteFile(linked, note); }); });
+    const double inPlace = bestMs(repetitions, [&] { quillary::saveNoteFile(linked, note); });
     if (quillary::readWholeFile(folder + "/second-name.qlet") != bytes)
         fail("bytes saved in place differ from the file read");
 
@@ -173,15 +156,15 @@ int main(int argc, char **argv)
     std::printf("%-34s %10s %10s %7s  %s\n", "step", "plain", "quillary", "ratio", "goal");
     const auto row = [](const char *step, double plain, double ours, double goal) {
         const double ratio = ours / plain;
-        std::printf("%-34s %8.1fms %8.1fms %7.2f  <= %.0f %s\n", step, plain * 1e3, ours * 1e3, ratio, goal,
+        std::printf("%-34s %8.1fms %8.1fms %7.2f  <= %.0f %s\n", step, plain, ours, ratio, goal,
                     ratio <= goal ? "ok" : "MISSED");
     };
     row("read bytes / readNoteFile", read, open, 2);
     row("write+fsync bytes / saveNoteFile", write, save, 2);
     std::printf("%-34s %10s %9.2fx %7s  <  3 %s\n", "peak RSS of opening / file size", "", peak, "",
                 peak < 3 ? "ok" : "MISSED");
-    std::printf("%-34s %8.1fms %8.1fms %7.2f  (rename / in place)\n", "saveNoteFile, hard-linked note", save * 1e3,
-                inPlace * 1e3, inPlace / save);
+    std::printf("%-34s %8.1fms %8.1fms %7.2f  (rename / in place)\n", "saveNoteFile, hard-linked note", save,
+                inPlace, inPlace / save);
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

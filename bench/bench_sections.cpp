@@ -32,11 +32,6 @@ std::vector<std::string> makeLines(int count)
     return lines;
 }
 
-double bestMs(int runs, const std::function<void()> &prepare, const std::function<void()> &measured)
-{
-    return timeRuns(runs, prepare, measured).best;
-}
-
 } // namespace
 
 int main(int argc, char **argv)

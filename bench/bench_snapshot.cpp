@@ -35,11 +35,6 @@ SectionList makeNote(int megabytes)
     return note;
 }
 
-double bestMs(int runs, const std::function<void()> &measured)
-{
-    return timeRuns(runs, [] {}, measured).best;
-}
-
 // Sends `count` key presses and releases of "a" to the editor, as typing would.
 void typeKeys(QWidget *editor, int count)
 {

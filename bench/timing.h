@@ -1,8 +1,7 @@
 #pragma once
 
-#include <QElapsedTimer>
-
 #include <algorithm>
+#include <chrono>
 #include <functional>
 
 // The first and the best of several timed runs, in milliseconds; `prepare`
@@ -17,13 +16,22 @@ inline Timing timeRuns(int runs, const std::function<void()> &prepare, const std
     Timing timing;
     for (int i = 0; i < runs; ++i) {
         prepare();
-        QElapsedTimer timer;
-        timer.start();
+        const auto start = std::chrono::steady_clock::now();
         measured();
-        const double ms = timer.nsecsElapsed() / 1e6;
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
         if (i == 0)
             timing.first = ms;
         timing.best = std::min(timing.best, ms);
     }
     return timing;
+}
+
+inline double bestMs(int runs, const std::function<void()> &prepare, const std::function<void()> &measured)
+{
+    return timeRuns(runs, prepare, measured).best;
+}
+
+inline double bestMs(int runs, const std::function<void()> &measured)
+{
+    return bestMs(runs, [] {}, measured);
 }

@@ -99,7 +99,7 @@ Step selectInParagraph(int paragraph, int from, int to)
 Step selectAllFromTheMenu()
 {
     return [](NoteEditor &editor, bool) {
-        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5));
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor.viewport()->mapToGlobal(QPoint(5, 5)));
         QCoreApplication::sendEvent(editor.viewport(), &event);
         QMenu *menu = editor.findChild<QMenu *>();
         ASSERT_NE(menu, nullptr);
