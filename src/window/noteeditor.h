@@ -114,6 +114,9 @@ private:
     // Puts every paragraph among those outside, then shows the text's end
     // with the caret there, as appending shows it.
     void collectOutside();
+    // Pushes the document's paragraphs onto those before it; the document
+    // still holds them, until the caller replaces its text.
+    void putWindowBefore();
     void showEndOfText();
     void bringIntoWindow(int first, int last);
     void scheduleWindowCheck();

@@ -131,8 +131,7 @@ void NoteEditor::setWindow(Span target, int topParagraph, int topLine)
     // Everything shown goes back among the paragraphs before it; paragraphs
     // cross over until those before end where the target ends, and the
     // target's come off the top.
-    for (const std::string &paragraph : windowParagraphs())
-        m_before.push(paragraph);
+    putWindowBefore();
     for (int end = shown.end; end > target.end; --end)
         m_after.push(m_before.pop());
     for (int end = shown.end; end < target.end; ++end)
@@ -162,10 +161,15 @@ void NoteEditor::setWindow(Span target, int topParagraph, int topLine)
     syncSectionBar();
 }
 
-void NoteEditor::collectOutside()
+void NoteEditor::putWindowBefore()
 {
     for (const std::string &paragraph : windowParagraphs())
         m_before.push(paragraph);
+}
+
+void NoteEditor::collectOutside()
+{
+    putWindowBefore();
     while (!m_after.empty())
         m_before.push(m_after.pop());
 }

@@ -6,6 +6,8 @@
 #include "window/noteeditor.h"
 #include "../support/tablerows.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QScrollBar>
 #include <QSignalSpy>
@@ -75,6 +77,24 @@ Step scrollTo(int paragraph)
                                    : editor.verticalScrollBar();
         bar->setValue(windowed ? paragraph
                                : editor.document()->findBlockByNumber(paragraph).firstLineNumber());
+        QCoreApplication::processEvents();
+    };
+}
+
+Step clickedAt(QPoint point)
+{
+    return [=](NoteEditor &editor, bool) {
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
+    };
+}
+
+// Pasted as the editor's menu pastes, which sends no key first.
+Step pasted(const char *text)
+{
+    return [=](NoteEditor &editor, bool) {
+        QGuiApplication::clipboard()->setText(QString::fromUtf8(text));
+        editor.paste();
         QCoreApplication::processEvents();
     };
 }
@@ -178,6 +198,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindow, testing::Values(
     WindowCase{"select_all_from_the_menu", {selectAllFromTheMenu(), typed("menu")}},
     WindowCase{"view_scrolled_away_then_typing_goes_to_the_caret",
                {scrollTo(10), scrollTo(200), typed("at the caret")}},
+    WindowCase{"click_after_scrolling_away_places_the_caret", {scrollTo(150), clickedAt(QPoint(20, 30))}},
+    WindowCase{"paste_after_scrolling_away_goes_to_the_caret", {keys(Qt::Key_Up, 3), scrollTo(20),
+                                                                 pasted("pasted")}},
     WindowCase{"view_scrolled_away_and_back", {keys(Qt::Key_Up, 5), scrollTo(0), scrollTo(395), typed("back")}},
     WindowCase{"selection_kept_while_the_view_goes_away",
                {keys(Qt::Key_Up, 30, Qt::ShiftModifier), scrollTo(0), keys(Qt::Key_Delete)}},
