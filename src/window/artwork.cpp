@@ -33,12 +33,10 @@ constexpr double kReadableContrast = 3.0;
 
 // Rendered here rather than through the SVG icon plugin, which a minimal Qt
 // installation may lack.
-QImage render(const QString &resource, int size)
+QImage render(QSvgRenderer &renderer, int size)
 {
-    registerPictures();
     QImage image(size, size, QImage::Format_ARGB32_Premultiplied);
     image.fill(Qt::transparent);
-    QSvgRenderer renderer(resource);
     QPainter painter(&image);
     renderer.render(&painter);
     return image;
@@ -52,11 +50,18 @@ double relativeLuminance(const QColor &color)
 
 } // namespace
 
+namespace {
+
+double contrastOfLuminances(double la, double lb)
+{
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+}
+
+} // namespace
+
 double contrastRatio(const QColor &a, const QColor &b)
 {
-    const double la = relativeLuminance(a);
-    const double lb = relativeLuminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
+    return contrastOfLuminances(relativeLuminance(a), relativeLuminance(b));
 }
 
 namespace {
@@ -71,17 +76,21 @@ bool isDark(const QColor &background)
 QImage lightenedFor(QImage image, const QColor &background)
 {
     image = image.convertToFormat(QImage::Format_ARGB32);
+    const double backgroundLuminance = relativeLuminance(background);
+    const auto readable = [backgroundLuminance](const QColor &ink) {
+        return contrastOfLuminances(relativeLuminance(ink), backgroundLuminance) >= kReadableContrast;
+    };
     for (int y = 0; y < image.height(); ++y) {
         auto *line = reinterpret_cast<QRgb *>(image.scanLine(y));
         for (int x = 0; x < image.width(); ++x) {
             QColor ink = QColor::fromRgba(line[x]);
-            if (ink.alpha() == 0 || contrastRatio(ink, background) >= kReadableContrast)
+            if (ink.alpha() == 0 || readable(ink))
                 continue;
             float hue, saturation, lightness, alpha;
             ink.getHslF(&hue, &saturation, &lightness, &alpha);
             lightness = std::max(lightness, 1.0f - lightness);
             ink.setHslF(hue, saturation, lightness, alpha);
-            while (contrastRatio(ink, background) < kReadableContrast && lightness < 1.0f) {
+            while (!readable(ink) && lightness < 1.0f) {
                 lightness = std::min(1.0f, lightness + 0.05f);
                 ink.setHslF(hue, saturation, lightness, alpha);
             }
@@ -118,11 +127,12 @@ private:
 QIcon toolbarIcon(const QString &name, const QPalette &palette)
 {
     const QColor background = palette.color(QPalette::Button);
-    const QString resource = QStringLiteral(":/icons/%1.svg").arg(name);
+    registerPictures();
+    QSvgRenderer renderer(QStringLiteral(":/icons/%1.svg").arg(name));
     QIcon icon;
     // 1x, 1.5x, 2x, 3x and 4x: Qt picks the one that matches the screen.
     for (int size : {16, 24, 32, 48, 64}) {
-        QImage image = render(resource, size);
+        QImage image = render(renderer, size);
         if (isDark(background))
             image = lightenedFor(image, background);
         icon.addPixmap(QPixmap::fromImage(image));
@@ -139,10 +149,13 @@ void showToolbarPicture(QToolButton *button, const QString &name)
 QIcon applicationIcon()
 {
     // The detailed drawing turns to mush at 16 pixels; a simpler one stands in there.
+    registerPictures();
+    QSvgRenderer small(QStringLiteral(":/icons/quillary-16.svg"));
+    QSvgRenderer detailed(QStringLiteral(":/icons/quillary.svg"));
     QIcon icon;
-    icon.addPixmap(QPixmap::fromImage(render(QStringLiteral(":/icons/quillary-16.svg"), 16)));
+    icon.addPixmap(QPixmap::fromImage(render(small, 16)));
     for (int size : {24, 32, 48, 64, 128, 256})
-        icon.addPixmap(QPixmap::fromImage(render(QStringLiteral(":/icons/quillary.svg"), size)));
+        icon.addPixmap(QPixmap::fromImage(render(detailed, size)));
     return icon;
 }
 
