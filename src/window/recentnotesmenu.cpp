@@ -16,7 +16,8 @@ RecentNotesMenu::RecentNotesMenu(QToolButton *button)
 {
     setObjectName(QStringLiteral("mnuRecentNotes"));
     m_button->setPopupMode(QToolButton::DelayedPopup);
-    // A note may have gone since the list was last shown.
+    // Built only when it opens: which notes are gone is checked then, not at
+    // start-up or at every open and save.
     connect(this, &QMenu::aboutToShow, this, &RecentNotesMenu::showNotes);
 }
 
@@ -24,7 +25,7 @@ void RecentNotesMenu::load(const std::string &iniFileName)
 {
     m_iniFileName = iniFileName;
     m_notes = readRecentNotes(IniFile(m_iniFileName));
-    showNotes();
+    attachToButton();
 }
 
 void RecentNotesMenu::noteUsed(const std::string &path)
@@ -44,7 +45,7 @@ void RecentNotesMenu::noteUsed(const std::string &path)
         m_notes = withRecentNote(m_notes, absolute);
         std::fprintf(stderr, "quillary: recent notes not kept: %s\n", error.what());
     }
-    showNotes();
+    attachToButton();
 }
 
 void RecentNotesMenu::showNotes()
@@ -56,6 +57,10 @@ void RecentNotesMenu::showNotes()
         entry->setEnabled(noteFileExists(note));
         connect(entry, &QAction::triggered, this, [this, note] { Q_EMIT noteChosen(note); });
     }
+}
+
+void RecentNotesMenu::attachToButton()
+{
     // Without notes there is nothing to hold the button down for.
     m_button->setMenu(m_notes.empty() ? nullptr : this);
 }

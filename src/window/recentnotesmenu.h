@@ -34,6 +34,7 @@ Q_SIGNALS:
 
 private:
     void showNotes();
+    void attachToButton();
 
     QToolButton *m_button;
     std::string m_iniFileName;

@@ -238,9 +238,12 @@ TEST_F(RecentMenu, AnAmpersandInAPathIsShownAsItIs)
 {
     document().openDocument(note("R&D.qlet"));
     ASSERT_NE(button("btnOpen")->menu(), nullptr);
-    const QList<QAction *> actions = button("btnOpen")->menu()->actions();
-    ASSERT_EQ(actions.size(), 1);
-    EXPECT_EQ(actions[0]->iconText().toStdString(), path("R&D.qlet"));
+    QStringList shown;
+    ASSERT_TRUE(holdOpenButton([&](QMenu &menu) {
+        for (const QAction *action : menu.actions())
+            shown.push_back(action->iconText());
+    }));
+    EXPECT_EQ(shown, QStringList{QString::fromStdString(path("R&D.qlet"))});
 }
 
 TEST_F(RecentMenu, TheListOutlivesTheWindow)
