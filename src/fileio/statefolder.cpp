@@ -40,13 +40,18 @@ std::string stateFolder()
     if (home.empty())
         throw ioErrorFromErrno(ENOENT, "~/.local/state/quillary");
     const std::string folder = home + "/quillary";
+    makePrivateFolders(folder);
+    return folder;
+}
+
+void makePrivateFolders(const std::string &folder)
+{
     for (std::size_t slash = folder.find('/', 1); slash != std::string::npos; slash = folder.find('/', slash + 1)) {
         const std::string part = folder.substr(0, slash);
         if (::mkdir(part.c_str(), 0700) != 0 && errno != EEXIST)
             throw ioErrorFromErrno(errno, part);
     }
     makePrivateFolder(folder);
-    return folder;
 }
 
 void makePrivateFolder(const std::string &folder)

@@ -13,5 +13,7 @@ std::string stateFolder();
 // Makes `folder` with mode 0700 unless it exists; throws IoError when it
 // cannot be made or is not a folder.
 void makePrivateFolder(const std::string &folder);
+// The same for `folder` and each missing folder above it.
+void makePrivateFolders(const std::string &folder);
 
 } // namespace quillary

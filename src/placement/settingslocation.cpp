@@ -1,6 +1,8 @@
 #include "placement/settingslocation.h"
 
+#include "fileio/ioerror.h"
 #include "fileio/pathparts.h"
+#include "fileio/statefolder.h"
 
 #include <cerrno>
 #include <climits>
@@ -63,14 +65,6 @@ std::string realFolder(const std::string &folder)
     return !folder.empty() && ::realpath(folder.c_str(), resolved) ? std::string(resolved) : folder;
 }
 
-void makeFolders(const std::string &folder)
-{
-    if (folder.empty() || folder == "/" || exists(folder))
-        return;
-    makeFolders(folderOf(folder));
-    ::mkdir(folder.c_str(), 0700);
-}
-
 } // namespace
 
 std::string settingsFileFor(const SettingsFileFacts &facts)
@@ -90,8 +84,13 @@ std::string settingsFileOfThisProgram(const std::string &executablePath, const s
     facts.configHome = environment("XDG_CONFIG_HOME");
     facts.home = environment("HOME");
     const std::string file = settingsFileFor(facts);
-    if (file != besideExecutable(executablePath))
-        makeFolders(folderOf(file));
+    if (file != besideExecutable(executablePath)) {
+        try {
+            makePrivateFolders(folderOf(file));
+        } catch (const IoError &) {
+            // Reported when the settings file is written there.
+        }
+    }
     return file;
 }
 
