@@ -136,7 +136,8 @@ void RecoveryBar::recover()
 
 void RecoveryBar::discard()
 {
-    if (!m_prompts.askYesNo(discardQuestionText(m_offers.front()), kQuestionCaption))
+    // Yes loses the kept changes for good: Enter alone must not.
+    if (!m_prompts.askYesNoDefaultNo(discardQuestionText(m_offers.front()), kQuestionCaption))
         return;
     ::unlink(m_offers.front().path.c_str());
     offerStaleSnapshots();

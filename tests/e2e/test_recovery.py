@@ -11,7 +11,7 @@ import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import harness  # noqa: E402
-from harness import NO, STAMP, YES, QuillaryTestCase, note_bytes, wait_for  # noqa: E402
+from harness import NO, STAMP, QuillaryTestCase, note_bytes, wait_for  # noqa: E402
 
 ORIGINAL = [("First", ["alpha"]), ("Second", ["beta"])]
 CAPTION = "Quillary - note.qlet [First]"
@@ -107,7 +107,10 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
         app.answer_box("Quillex", NO)
         self.assertEqual(len(self.snapshots()), 1, "No keeps it")
         app.key("alt+d")
-        app.answer_box("Quillex", YES)
+        app.answer_box("Quillex", ("Return",))
+        self.assertEqual(len(self.snapshots()), 1, "Enter alone keeps it")
+        app.key("alt+d")
+        app.answer_box("Quillex", ("alt+y",))
         self.wait_no_snapshot(app)
         self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
         app.wait_title_match(FRESH)

@@ -204,7 +204,7 @@ TEST_F(RealBoxes, FindAsksTheCloseQuestionBeforeLoadingAnotherSectionAndEscapeIs
     EXPECT_EQ(window->document().loadedSection(), 1);
 }
 
-TEST_F(RealBoxes, DiscardRecoveryQuestionHasNoIconAndNoKeepsTheSnapshot)
+TEST_F(RealBoxes, DiscardRecoveryQuestionDefaultsToNoAndNoKeepsTheSnapshot)
 {
     // A snapshot that a run which has ended left behind.
     const std::string folder = recoveryFolder();
@@ -225,9 +225,9 @@ TEST_F(RealBoxes, DiscardRecoveryQuestionHasNoIconAndNoKeepsTheSnapshot)
     EXPECT_EQ(seen.text.toStdString(), discardQuestionText({path, "/notes/kept.qlet", 1800000000, 1}));
     EXPECT_TRUE(seen.text.startsWith(QStringLiteral("Discard the changes kept from /notes/kept.qlet at ")));
     EXPECT_EQ(seen.caption, "Quillex");
-    EXPECT_EQ(seen.icon, QMessageBox::NoIcon);
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
     EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
-    EXPECT_EQ(seen.defaultButton, QMessageBox::Yes);
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
     EXPECT_TRUE(std::filesystem::exists(path));
     std::filesystem::remove(path);
 }

@@ -372,22 +372,22 @@ TEST_F(RecoveryOffer, RecoverOpensTheKeptNoteUnsavedAndBoundToItsFile)
 
 TEST_F(RecoveryOffer, DiscardAsksThenRemovesAndOffersTheNext)
 {
-    prompts.yesNoAnswers = {false};
+    prompts.yesNoDefaultNoAnswers = {false};
     clickBar("btnDiscard");
     EXPECT_TRUE(exists(m_newest)) << "No keeps it";
     ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].kind, "yesno");
+    EXPECT_EQ(prompts.asked[0].kind, "yesnodefaultno");
     EXPECT_EQ(prompts.asked[0].caption, "Quillex");
     EXPECT_EQ(prompts.asked[0].text, discardQuestionText({m_newest, m_note, 2000000000, 2}));
 
-    prompts.yesNoAnswers = {true};
+    prompts.yesNoDefaultNoAnswers = {true};
     clickBar("btnDiscard");
     EXPECT_FALSE(exists(m_newest));
     EXPECT_TRUE(exists(m_older));
     ASSERT_TRUE(bar()->isVisible());
     EXPECT_TRUE(barText().startsWith(QStringLiteral("Unsaved changes were kept when Quillary last ended: new note, ")));
 
-    prompts.yesNoAnswers = {true};
+    prompts.yesNoDefaultNoAnswers = {true};
     clickBar("btnDiscard");
     EXPECT_FALSE(exists(m_older));
     EXPECT_FALSE(bar()->isVisible());
