@@ -6,15 +6,18 @@
 #include "../support/scriptedprompts.h"
 #include "../support/tablerows.h"
 #include "document/notedocument.h"
+#include "document/notehistory.h"
 #include "recordingview.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 namespace quillary {
@@ -462,6 +465,75 @@ TEST_P(Renaming, CountsOnlyANewName)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Renaming, testing::ValuesIn(renameCases), RowName());
+
+} // namespace
+} // namespace quillary
+
+namespace quillary {
+namespace {
+
+// Where a section stands after the last undo or redo, for each place it
+// stood before it: the sections the step added, removed or moved around.
+struct WhereNowCase {
+    const char *name;
+    // Does an operation to a, b, c, d and records it.
+    void (*operation)(SectionList &sections, NoteHistory &history);
+    bool redoToo;            // undone, then redone
+    std::vector<int> before; // the places asked about, before the last step
+    std::vector<int> now;    // where they stand after it
+};
+
+const WhereNowCase whereNowCases[] = {
+    {"lines_replaced_keeps_every_place",
+     [](SectionList &s, NoteHistory &h) { h.linesReplaced(1, std::exchange(s[1].Lines, {"new"}), 1); }, false,
+     {-1, 0, 1, 3}, {-1, 0, 1, 3}},
+    {"insert_undone_drops_it_and_closes_the_gap",
+     [](SectionList &s, NoteHistory &h) { s.insert(s.begin() + 1, TSection{"x", {}}), h.inserted(1, 0); }, false,
+     {0, 1, 2, 4}, {0, -1, 1, 3}},
+    {"insert_redone_opens_the_gap",
+     [](SectionList &s, NoteHistory &h) { s.insert(s.begin() + 1, TSection{"x", {}}), h.inserted(1, 0); }, true,
+     {0, 1, 3}, {0, 2, 4}},
+    {"remove_undone_opens_the_gap",
+     [](SectionList &s, NoteHistory &h) {
+         TSection removed = s[1];
+         s.erase(s.begin() + 1);
+         h.removed(1, removed, 1);
+     },
+     false, {0, 1, 2}, {0, 2, 3}},
+    {"remove_redone_drops_it_and_closes_the_gap",
+     [](SectionList &s, NoteHistory &h) {
+         TSection removed = s[1];
+         s.erase(s.begin() + 1);
+         h.removed(1, removed, 1);
+     },
+     true, {0, 1, 2, 3}, {0, -1, 1, 2}},
+    {"move_down_undone_puts_it_back",
+     [](SectionList &s, NoteHistory &h) { std::rotate(s.begin(), s.begin() + 1, s.begin() + 3), h.moved(0, 2, 0); },
+     false, {0, 1, 2, 3}, {1, 2, 0, 3}},
+    {"move_down_redone_moves_it_again",
+     [](SectionList &s, NoteHistory &h) { std::rotate(s.begin(), s.begin() + 1, s.begin() + 3), h.moved(0, 2, 0); },
+     true, {0, 1, 2, 3}, {2, 0, 1, 3}},
+};
+
+class WhereNow : public testing::TestWithParam<WhereNowCase> {};
+
+TEST_P(WhereNow, FollowsASectionThroughTheLastStep)
+{
+    SectionList sections = {{"a", {"a1"}}, {"b", {"b1"}}, {"c", {}}, {"d", {}}};
+    NoteHistory history;
+    history.reset();
+    GetParam().operation(sections, history);
+    ASSERT_TRUE(history.undo(sections));
+    if (GetParam().redoToo) {
+        ASSERT_TRUE(history.redo(sections));
+    }
+    std::vector<int> now;
+    for (const int index : GetParam().before)
+        now.push_back(history.whereNow(index));
+    EXPECT_EQ(now, GetParam().now);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, WhereNow, testing::ValuesIn(whereNowCases), RowName());
 
 } // namespace
 } // namespace quillary
