@@ -242,12 +242,14 @@ public:
     }
 
 private:
-    // Plain decimal: an optional minus, digits, no leading zeros, no overflow.
+    // Plain decimal as written: an optional minus, digits, no leading zeros,
+    // no minus zero, no overflow.
     static bool number(std::string_view text, std::int64_t &value)
     {
         const bool negative = !text.empty() && text[0] == '-';
         const std::string_view digits = negative ? text.substr(1) : text;
-        if (digits.empty() || digits.size() > 18 || (digits.size() > 1 && digits[0] == '0'))
+        if (digits.empty() || digits.size() > 18 || (digits.size() > 1 && digits[0] == '0')
+            || (negative && digits == "0"))
             return false;
         std::int64_t result = 0;
         for (const char c : digits) {

@@ -189,6 +189,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "bad value of \"loaded\""},
         CorruptCase{"leading_zero", [](const std::string &g) { return withBody(g, "loaded 0", "loaded 00"); },
                     "bad value of \"loaded\""},
+        CorruptCase{"minus_zero", [](const std::string &g) { return withBody(g, "loaded 0", "loaded -0"); },
+                    "bad value of \"loaded\""},
         CorruptCase{"huge_section_count",
                     [](const std::string &g) { return withBody(g, "sections 3", "sections 999999999999"); },
                     "bad value of \"sections\""},
