@@ -1,6 +1,7 @@
 // Opening a big note in the real window: time until the window is shown and
 // the peak memory, next to a bare QPlainTextEdit given the same text with
-// setPlainText, each in a process of its own so the peaks do not mix.
+// setPlainText, each in a process of its own so the peaks do not mix; then
+// the time to scroll from the end to the start by the scroll bar.
 //   bench_bignote [megabytes]     (default 100; the case measured at 1000)
 // Needs no display (offscreen).
 #include "window/tfrmmain.h"
@@ -9,6 +10,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 
 #include <cstdint>
 #include <cstdio>
@@ -53,7 +55,17 @@ void generate(const std::string &path, long long bytes, bool smallFirstSection)
     std::fclose(out);
 }
 
-// Runs in the child: opens `path` one way and prints the milliseconds.
+// The peak memory of this process so far, in megabytes.
+double peakMb()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+
+// Runs in the child: opens `path` one way and prints the milliseconds to
+// the shown window and the peak memory then, then the milliseconds to the
+// start of the text by the scroll bar.
 int child(int argc, char **argv, const std::string &mode, const std::string &path)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
@@ -67,6 +79,14 @@ int child(int argc, char **argv, const std::string &mode, const std::string &pat
         quillary::TfrmMain window(options);
         window.show();
         QCoreApplication::processEvents();
+        std::printf("%.0f %.1f\n", timer.nsecsElapsed() / 1e6, peakMb());
+        // The bar for the whole text while part of it is outside the editor's window.
+        auto *bar = window.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"));
+        if (bar->isHidden())
+            bar = window.findChild<QPlainTextEdit *>(QStringLiteral("txtMain"))->verticalScrollBar();
+        timer.restart();
+        bar->setValue(0);
+        QCoreApplication::processEvents();
         std::printf("%.0f\n", timer.nsecsElapsed() / 1e6);
     } else {
         QFile file(QString::fromStdString(path));
@@ -76,6 +96,10 @@ int child(int argc, char **argv, const std::string &mode, const std::string &pat
         editor.setPlainText(QString::fromUtf8(file.readAll()));
         editor.show();
         QCoreApplication::processEvents();
+        std::printf("%.0f %.1f\n", timer.nsecsElapsed() / 1e6, peakMb());
+        timer.restart();
+        editor.verticalScrollBar()->setValue(0);
+        QCoreApplication::processEvents();
         std::printf("%.0f\n", timer.nsecsElapsed() / 1e6);
     }
     std::fflush(stdout);
@@ -84,7 +108,9 @@ int child(int argc, char **argv, const std::string &mode, const std::string &pat
 
 struct Measured {
     double ms = 0;
-    double peakMb = 0;
+    double peakMb = 0; // when the window is shown
+    double toStartMs = 0;
+    double peakAfterMb = 0; // after scrolling to the start
 };
 
 Measured measure(const char *self, const std::string &mode, const std::string &path)
@@ -103,10 +129,10 @@ Measured measure(const char *self, const std::string &mode, const std::string &p
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     Measured measured;
-    measured.peakMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
+    measured.peakAfterMb = static_cast<double>(usage.ru_maxrss) / 1024.0;
     if (std::FILE *in = std::fopen(output.c_str(), "r")) {
-        if (std::fscanf(in, "%lf", &measured.ms) != 1)
-            measured.ms = -1;
+        if (std::fscanf(in, "%lf %lf %lf", &measured.ms, &measured.peakMb, &measured.toStartMs) != 3)
+            measured.ms = measured.toStartMs = -1;
         std::fclose(in);
     }
     return measured;
@@ -122,17 +148,18 @@ int main(int argc, char **argv)
     const std::filesystem::path folder = std::filesystem::temp_directory_path() / "quillary-bench-bignote";
     std::filesystem::create_directories(folder);
     std::printf("note of %lld MB: time to a shown window and peak memory (resident)\n", megabytes);
-    std::printf("%-28s %10s %10s %9s %12s %12s\n", "case", "window ms", "plain ms", "ratio", "window peak",
-                "plain peak");
+    std::printf("%-28s %10s %10s %9s %12s %12s | %12s %12s %12s\n", "case", "window ms", "plain ms", "ratio",
+                "window peak", "plain peak", "to start ms", "plain ms", "peak after");
     for (const bool smallFirst : {false, true}) {
         const std::string path = (folder / (smallFirst ? "small-first.qlet" : "one-section.qlet")).string();
         generate(path, megabytes * 1000 * 1000, smallFirst);
         const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
         const Measured window = measure(argv[0], "window", path);
         const Measured plain = measure(argv[0], "plain", path);
-        std::printf("%-28s %10.0f %10.0f %9.2f %10.2fx %10.2fx\n",
+        std::printf("%-28s %10.0f %10.0f %9.2f %10.2fx %10.2fx | %12.0f %12.0f %10.2fx\n",
                     smallFirst ? "small first, big second" : "one big section", window.ms, plain.ms,
-                    window.ms / plain.ms, window.peakMb / fileMb, plain.peakMb / fileMb);
+                    window.ms / plain.ms, window.peakMb / fileMb, plain.peakMb / fileMb, window.toStartMs,
+                    plain.toStartMs, window.peakAfterMb / fileMb);
         std::filesystem::remove(path);
     }
     std::filesystem::remove_all(folder);

@@ -24,15 +24,25 @@ void LineStack::push(std::string_view line)
 
 std::string LineStack::pop()
 {
+    std::string line(fromTop(0));
+    dropTop();
+    return line;
+}
+
+void LineStack::moveTopTo(LineStack &other)
+{
+    other.push(fromTop(0));
+    dropTop();
+}
+
+void LineStack::dropTop()
+{
     Chunk &top = m_chunks.back();
     top.ends.pop_back();
-    const std::size_t start = top.ends.empty() ? 0 : top.ends.back();
-    std::string line = top.bytes.substr(start);
-    top.bytes.resize(start);
+    top.bytes.resize(top.ends.empty() ? 0 : top.ends.back());
     if (top.ends.empty())
         m_chunks.pop_back();
     --m_size;
-    return line;
 }
 
 void LineStack::clear()

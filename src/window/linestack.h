@@ -16,6 +16,8 @@ public:
     void push(std::string_view line);
     // Takes the top line off; the stack must not be empty.
     std::string pop();
+    // Moves the top line onto `other` without a copy of its own.
+    void moveTopTo(LineStack &other);
     void clear();
 
     std::size_t size() const { return m_size; }
@@ -26,6 +28,8 @@ public:
     std::string_view fromTop(std::size_t index) const { return at(m_size - 1 - index); }
 
 private:
+    void dropTop();
+
     struct Chunk {
         std::string bytes;
         std::vector<std::size_t> ends; // where each line ends in `bytes`

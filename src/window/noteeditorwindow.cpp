@@ -133,9 +133,9 @@ void NoteEditor::setWindow(Span target, int topParagraph, int topLine)
     // target's come off the top.
     putWindowBefore();
     for (int end = shown.end; end > target.end; --end)
-        m_after.push(m_before.pop());
+        m_before.moveTopTo(m_after);
     for (int end = shown.end; end < target.end; ++end)
-        m_before.push(m_after.pop());
+        m_after.moveTopTo(m_before);
     std::vector<std::string> taken(std::size_t(target.end - target.begin));
     for (auto paragraph = taken.rbegin(); paragraph != taken.rend(); ++paragraph)
         *paragraph = m_before.pop();
@@ -171,7 +171,7 @@ void NoteEditor::collectOutside()
 {
     putWindowBefore();
     while (!m_after.empty())
-        m_before.push(m_after.pop());
+        m_after.moveTopTo(m_before);
 }
 
 void NoteEditor::showEndOfText()
