@@ -9,6 +9,12 @@
 
 namespace quillary {
 
+namespace {
+
+const char kAcceptQuestion[] = "Changes was not accepted. Do you want to accept changes?";
+
+} // namespace
+
 NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp)
     : m_view(view)
     , m_prompts(prompts)
@@ -29,6 +35,18 @@ void NoteDocument::newDocument()
     m_view.stateChanged();
 }
 
+void NoteDocument::newDocumentAfterAsking()
+{
+    if (offerToKeepWork(AcceptAnswer::AfterLastQuestion))
+        newDocument();
+}
+
+void NoteDocument::openDocumentAfterAsking(const std::string &path)
+{
+    if (offerToKeepWork(AcceptAnswer::AfterLastQuestion))
+        openDocument(path);
+}
+
 void NoteDocument::loadSection(int index)
 {
     if (index == -1)
@@ -39,14 +57,41 @@ void NoteDocument::loadSection(int index)
     m_view.stateChanged();
 }
 
+bool NoteDocument::loadSectionAfterAsking(int index)
+{
+    if (index == -1)
+        return true;
+    if (!offerToAcceptBeforeLoad()) {
+        if (m_loadedSection != -1)
+            m_view.sectionSelected(m_loadedSection);
+        return false;
+    }
+    loadSection(index);
+    return true;
+}
+
+bool NoteDocument::goToSection(int index)
+{
+    if (!offerToAcceptBeforeLoad())
+        return false;
+    m_view.sectionSelected(index);
+    loadSection(index);
+    return true;
+}
+
 void NoteDocument::acceptSection()
 {
-    const int index = m_view.selectedIndex();
+    acceptInto(m_view.selectedIndex());
+}
+
+void NoteDocument::acceptInto(int index)
+{
     if (index == -1)
         return;
+    const int selectedBefore = m_view.selectedIndex();
     std::vector<std::string> previous = m_view.editorLines();
     std::swap(m_sections.at(size_t(index)).Lines, previous);
-    m_history.linesReplaced(index, std::move(previous), index);
+    m_history.linesReplaced(index, std::move(previous), selectedBefore);
     setLoadedSection(index);
     m_isAccepted = true;
     m_view.stateChanged();
@@ -54,6 +99,8 @@ void NoteDocument::acceptSection()
 
 void NoteDocument::newSection()
 {
+    if (!offerToAcceptBeforeLoad())
+        return;
     const int selectedBefore = m_view.selectedIndex();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     const int last = int(m_sections.size()) - 1;
@@ -70,9 +117,13 @@ void NoteDocument::deleteSection(int index)
     TSection removed = std::move(m_sections.at(size_t(index)));
     m_sections.erase(m_sections.begin() + index);
     m_view.sectionRemoved(index);
-    m_history.removed(index, std::move(removed), selectedBefore);
-    // With no section active the view empties its editor.
-    setLoadedSection(-1);
+    m_history.removed(index, std::move(removed), selectedBefore, unacceptedTextOf(index));
+    // The editor's text belongs to no section now, or to one that moved up;
+    // with no section loaded nor active the view empties the editor.
+    if (m_loadedSection == index)
+        setLoadedSection(-1);
+    else if (m_loadedSection > index)
+        setLoadedSection(m_loadedSection - 1);
     m_view.stateChanged();
 }
 
@@ -139,12 +190,26 @@ void NoteDocument::moveActiveSectionDown()
 
 void NoteDocument::undo()
 {
+    // A deleted section's text coming back replaces what the editor holds.
+    std::optional<Answer> answer;
+    if (m_history.undoReturnsEditorText()) {
+        answer = askToAccept();
+        if (answer == Answer::Cancel)
+            return;
+    }
     showRestored(m_history.undo(m_sections));
+    if (answer == Answer::Yes)
+        acceptInto(sectionOfEditor());
+    if (std::optional<NoteHistory::ReturnedText> returned = m_history.takeReturnedText()) {
+        m_view.editorRestored(returned->lines);
+        setLoadedSection(returned->section);
+        m_view.stateChanged();
+    }
 }
 
 void NoteDocument::redo()
 {
-    showRestored(m_history.redo(m_sections));
+    showRestored(m_history.redo(m_sections, [this](int index) { return unacceptedTextOf(index); }));
 }
 
 void NoteDocument::showRestored(std::optional<int> selected)
@@ -173,9 +238,16 @@ bool NoteDocument::saveDocument(const std::string &path)
     if (ownFile && !mayOverwriteOwnFile())
         return false;
     saveNoteFile(path, m_sections);
+    if (m_currentFileName.empty()) {
+        // A note without a file becomes the file it was first written to.
+        m_currentFileName = path;
+    } else if (!ownFile) {
+        // A copy: the note's own file still lacks what is unsaved.
+        m_view.noteFileUsed(path);
+        return true;
+    }
     m_history.markSaved();
-    if (ownFile)
-        rememberFileIdentity(); // our own write is no change by another program
+    rememberFileIdentity(); // our own write is no change by another program
     m_view.stateChanged();
     m_view.noteFileUsed(path);
     return true;
@@ -186,7 +258,6 @@ bool NoteDocument::saveDocumentAs()
     const std::optional<std::string> path = m_prompts.saveFileName();
     if (!path)
         return false;
-    // The note stays bound to its own file: Save As writes a copy.
     return saveDocument(*path);
 }
 
@@ -219,52 +290,75 @@ void NoteDocument::openDocument(const std::string &path)
 
 void NoteDocument::openDocumentWithDialog()
 {
+    // Asked before the dialog, so that a save the answer calls for comes first.
+    if (!offerToKeepWork(AcceptAnswer::AfterLastQuestion))
+        return;
     if (const std::optional<std::string> path = m_prompts.openFileName())
         openDocument(*path);
 }
 
-bool NoteDocument::offerToAccept()
+bool NoteDocument::holdsUnacceptedText() const
 {
-    if (m_isAccepted)
-        return true;
-    switch (m_prompts.askYesNoCancel("Changes was not accepted. Do you want to accept changes?", kQuestionCaption)) {
-    case Answer::Cancel:
+    return !m_isAccepted && !m_view.editorIsEmpty();
+}
+
+std::optional<Answer> NoteDocument::askToAccept() const
+{
+    if (!holdsUnacceptedText())
+        return std::nullopt;
+    return m_prompts.askYesNoCancel(kAcceptQuestion, kQuestionCaption);
+}
+
+int NoteDocument::sectionOfEditor() const
+{
+    return m_loadedSection != -1 ? m_loadedSection : m_view.selectedIndex();
+}
+
+bool NoteDocument::offerToAcceptBeforeLoad()
+{
+    const std::optional<Answer> answer = askToAccept();
+    if (answer == Answer::Cancel)
         return false;
-    case Answer::Yes:
-        acceptSection();
-        break;
-    case Answer::No:
-        break;
+    if (answer == Answer::Yes)
+        acceptInto(sectionOfEditor());
+    return true;
+}
+
+std::optional<std::vector<std::string>> NoteDocument::unacceptedTextOf(int index) const
+{
+    if (index != m_loadedSection || !holdsUnacceptedText())
+        return std::nullopt;
+    return m_view.editorText();
+}
+
+bool NoteDocument::offerToKeepWork(AcceptAnswer acceptAnswer)
+{
+    // As closing has always asked: whenever the text is not accepted, and
+    // into the active section.
+    std::optional<Answer> accept;
+    if (!m_isAccepted) {
+        accept = m_prompts.askYesNoCancel(kAcceptQuestion, kQuestionCaption);
+        if (accept == Answer::Cancel)
+            return false;
     }
-    return true;
-}
-
-bool NoteDocument::goToSection(int index)
-{
-    if (!offerToAccept())
-        return false;
-    m_view.sectionSelected(index);
-    loadSection(index);
-    return true;
-}
-
-bool NoteDocument::confirmClose()
-{
-    if (!offerToAccept())
-        return false;
-    if (isSaved())
+    const bool accepting = accept == Answer::Yes && m_view.selectedIndex() != -1;
+    if (accepting && acceptAnswer == AcceptAnswer::AtOnce)
+        acceptSection();
+    if (isSaved() && !accepting)
         return true;
     const std::string fileName = m_currentFileName.empty() ? "Noname.qlet" : m_currentFileName;
-    switch (m_prompts.askYesNoCancel(fileName + " was changed. Do you want to save changes?", kQuestionCaption)) {
-    case Answer::Cancel:
+    const Answer save =
+        m_prompts.askYesNoCancel(fileName + " was changed. Do you want to save changes?", kQuestionCaption);
+    if (save != Answer::Yes)
+        return save == Answer::No;
+    const std::optional<std::string> path =
+        m_currentFileName.empty() ? m_prompts.saveFileName() : std::optional<std::string>(m_currentFileName);
+    // Going on after a cancelled save dialog would lose the note the user asked to keep.
+    if (!path)
         return false;
-    case Answer::No:
-        return true;
-    case Answer::Yes:
-        // Closing after a cancelled save dialog would lose the note the user asked to keep.
-        return save();
-    }
-    return false;
+    if (accepting && acceptAnswer == AcceptAnswer::AfterLastQuestion)
+        acceptSection();
+    return saveDocument(*path);
 }
 
 void NoteDocument::setLoadedSection(int index)
@@ -284,9 +378,16 @@ bool NoteDocument::fileChangedOnDisk() const
     return !m_currentFileName.empty() && fileChangedSince(m_fileIdentity, m_currentFileName);
 }
 
+bool NoteDocument::fileChangeToTell() const
+{
+    return fileChangedOnDisk() && (!m_ignoredChange || fileChangedSince(*m_ignoredChange, m_currentFileName));
+}
+
 void NoteDocument::ignoreDiskChange()
 {
-    rememberFileIdentity();
+    if (!m_currentFileName.empty())
+        m_ignoredChange = identifyFile(m_currentFileName);
+    m_view.fileStateKnown();
 }
 
 void NoteDocument::reloadFromDisk()
@@ -313,11 +414,14 @@ bool NoteDocument::mayOverwriteOwnFile()
 void NoteDocument::rememberFileIdentity()
 {
     m_fileIdentity = m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName);
+    m_ignoredChange.reset();
     m_view.fileStateKnown();
 }
 
-void NoteDocument::recover(NoteSnapshot snapshot)
+bool NoteDocument::recover(NoteSnapshot snapshot)
 {
+    if (!offerToKeepWork(AcceptAnswer::AfterLastQuestion))
+        return false;
     m_sections = std::move(snapshot.sections);
     m_currentFileName = snapshot.state.fileName;
     m_view.sectionsReset(m_sections, snapshot.state.selectedSection);
@@ -329,6 +433,7 @@ void NoteDocument::recover(NoteSnapshot snapshot)
     rememberFileIdentity();
     m_isAccepted = snapshot.state.isAccepted;
     m_view.stateChanged();
+    return true;
 }
 
 } // namespace quillary

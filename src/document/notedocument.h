@@ -1,6 +1,7 @@
 #pragma once
 
 #include "document/notehistory.h"
+#include "document/prompts.h"
 #include "document/section.h"
 #include "document/snapshotfile.h"
 #include "fileio/fileidentity.h"
@@ -12,7 +13,6 @@
 namespace quillary {
 
 class NoteView;
-class Prompts;
 
 // The one open note: its sections, the file it is bound to, and whether it
 // is saved and whether the editor's text is accepted. Every change of the
@@ -33,10 +33,32 @@ public:
     // moves the selection but loads nothing.
     int loadedSection() const { return m_loadedSection; }
 
+    // Start a new note, or open one, in place of the note; nothing is asked.
     void newDocument();
+    void openDocument(const std::string &path);
+    // The same for the user's commands: whatever the replaced note would lose
+    // is offered first, as closing does; Cancel changes nothing.
+    void newDocumentAfterAsking();
+    void openDocumentAfterAsking(const std::string &path);
+    void openDocumentWithDialog();
+
+    // Shows section `index` in the editor; nothing is asked.
     void loadSection(int index);
+    // The same for the user's commands: text in the editor that is not
+    // accepted is offered first. Yes accepts it into the section it came
+    // from, No drops it, and Cancel changes nothing, the selection going
+    // back to the section shown; false then.
+    bool loadSectionAfterAsking(int index);
+    // Selects section `index` and loads it after asking, as moving to a match
+    // found there does.
+    bool goToSection(int index);
+
     void acceptSection();
+    // Appends a new section and loads it, offering unaccepted text first.
     void newSection();
+    // Removes section `index`. The editor keeps its text unless it held that
+    // section; then its unaccepted text goes with the step, so that undo
+    // brings back both.
     void deleteSection(int index);
     void deleteActiveSection();
     void renameActiveSection();
@@ -46,7 +68,8 @@ public:
     void moveActiveSectionUp();
     void moveActiveSectionDown();
     // Take back or redo the last change to the sections (accept, new section,
-    // delete, rename, move); the editor keeps what it holds.
+    // delete, rename, move); the editor keeps what it holds, except that a
+    // deleted section comes back with the unaccepted text it had.
     void undo();
     void redo();
     void freeSections();
@@ -54,47 +77,60 @@ public:
     // False when the note's own file was changed by another program and the
     // user chose to keep that file: nothing was written.
     bool saveDocument(const std::string &path);
-    // True when the note was written, false when the dialog was cancelled or
-    // the user kept a file another program changed.
+    // Writes the note to a file chosen in the save dialog. A note bound to a
+    // file stays bound to it: the chosen one receives a copy. A note without
+    // one becomes bound to the chosen file. True when the note was written,
+    // false when the dialog was cancelled or the user kept a file another
+    // program changed.
     bool saveDocumentAs();
     // Writes the note to its own file, or through the save dialog when it has
     // none. True when the note was written, false when it was not.
     bool save();
-    void openDocument(const std::string &path);
-    void openDocumentWithDialog();
 
-    // Asked when the window is to close: offers to accept the editor's text
-    // and to save the note. True when the window may close.
-    bool confirmClose();
-
-    // Selects section `index` and loads it, as moving to a match found there
-    // does. Text in the editor that is not accepted is offered first: Yes
-    // accepts it into the active section, No drops it, and Cancel changes
-    // nothing and gives false.
-    bool goToSection(int index);
+    // When Yes to accepting the editor's text takes effect: at once, as
+    // closing has always done, or only once the last question is answered,
+    // so that a Cancel anywhere leaves everything as it was.
+    enum class AcceptAnswer { AtOnce, AfterLastQuestion };
+    // Offers to accept the editor's text, then to save the note, as closing
+    // asks before the note goes. True when the note may go.
+    bool offerToKeepWork(AcceptAnswer acceptAnswer = AcceptAnswer::AtOnce);
 
     // The editor's text changed: it no longer matches what was accepted.
     void editorChanged();
 
     // Whether the note's file is no longer as the note last opened or saved
-    // it: another program changed, replaced or deleted it.
+    // it: another program changed, replaced or deleted it. A save over it asks.
     bool fileChangedOnDisk() const;
-    // The user knows of the change: the file as it is now counts as the
-    // note's own, so the next save writes over it without asking.
+    // The same, leaving out a change the user chose to ignore as it is now.
+    bool fileChangeToTell() const;
+    // The user has seen the change and chose not to reload: it is not told
+    // again until the file changes once more, yet a save still asks.
     void ignoreDiskChange();
     // Opens the note's file again, after asking when that loses changes.
     void reloadFromDisk();
     // Replaces the note with one kept from a run that ended unsaved: its
     // sections, file, selection and editor as they were, marked unsaved.
-    void recover(NoteSnapshot snapshot);
+    // What the replaced note would lose is offered first; false on Cancel.
+    bool recover(NoteSnapshot snapshot);
 
 private:
     // Shows the sections as a step of the history left them.
     void showRestored(std::optional<int> selected);
     void setLoadedSection(int index);
-    // Asks whether to accept the editor's text when it is not accepted, and
-    // accepts it on Yes. False when the user cancels.
-    bool offerToAccept();
+    // Whether the editor holds text that is not accepted and would be lost
+    // if it were replaced.
+    bool holdsUnacceptedText() const;
+    // Asks whether to accept the editor's text when it holds unaccepted text.
+    std::optional<Answer> askToAccept() const;
+    // Copies the editor's text into section `index`; nothing for -1.
+    void acceptInto(int index);
+    // The section the editor's text belongs to: the loaded one, else the active one.
+    int sectionOfEditor() const;
+    // Offers unaccepted text before it is replaced: Yes accepts it into its
+    // own section. False when the user cancels.
+    bool offerToAcceptBeforeLoad();
+    std::optional<std::vector<std::string>> unacceptedTextOf(int index) const;
+    void replaceNote(SectionList sections, const std::string &fileName);
 
     NoteView &m_view;
     Prompts &m_prompts;
@@ -106,6 +142,8 @@ private:
     bool m_isAccepted = false;
     // The note's file as the note last read or wrote it.
     FileIdentity m_fileIdentity;
+    // The file as it was when the user ignored its change.
+    std::optional<FileIdentity> m_ignoredChange;
 
     bool mayOverwriteOwnFile();
     void rememberFileIdentity();

@@ -35,27 +35,28 @@ void NoteHistory::markSaved()
 
 void NoteHistory::linesReplaced(int index, std::vector<std::string> previousLines, int selectedBefore)
 {
-    record({Change::Lines, index, index, TSection{{}, std::move(previousLines)}, selectedBefore, index});
+    record({Change::Lines, index, index, TSection{{}, std::move(previousLines)}, {}, selectedBefore, index});
 }
 
 void NoteHistory::renamed(int index, std::string previousName, int selectedBefore)
 {
-    record({Change::Name, index, index, TSection{std::move(previousName), {}}, selectedBefore, index});
+    record({Change::Name, index, index, TSection{std::move(previousName), {}}, {}, selectedBefore, index});
 }
 
 void NoteHistory::inserted(int index, int selectedBefore)
 {
-    record({Change::Insert, index, index, {}, selectedBefore, index});
+    record({Change::Insert, index, index, {}, {}, selectedBefore, index});
 }
 
-void NoteHistory::removed(int index, TSection section, int selectedBefore)
+void NoteHistory::removed(int index, TSection section, int selectedBefore,
+                          std::optional<std::vector<std::string>> editorText)
 {
-    record({Change::Remove, index, index, std::move(section), selectedBefore, -1});
+    record({Change::Remove, index, index, std::move(section), std::move(editorText), selectedBefore, -1});
 }
 
 void NoteHistory::moved(int from, int to, int selectedBefore)
 {
-    record({Change::Move, from, to, {}, selectedBefore, to});
+    record({Change::Move, from, to, {}, {}, selectedBefore, to});
 }
 
 void NoteHistory::record(Step step)
@@ -74,18 +75,38 @@ std::optional<int> NoteHistory::undo(SectionList &sections)
         return std::nullopt;
     Step &step = m_steps[--m_position];
     apply(step, sections, false);
-    m_lastApplied = {step.change, step.index, step.to, false};
+    recordApplied(step, false);
+    if (step.change == Change::Remove && step.editorText)
+        m_returnedText = ReturnedText{step.index, *std::exchange(step.editorText, std::nullopt)};
     return step.selectedBefore;
 }
 
-std::optional<int> NoteHistory::redo(SectionList &sections)
+std::optional<int> NoteHistory::redo(SectionList &sections, const EditorTextOf &editorTextOf)
 {
     if (m_position == m_steps.size())
         return std::nullopt;
     Step &step = m_steps[m_position++];
+    if (step.change == Change::Remove && editorTextOf)
+        step.editorText = editorTextOf(step.index);
     apply(step, sections, true);
-    m_lastApplied = {step.change, step.index, step.to, true};
+    recordApplied(step, true);
     return step.selectedAfter;
+}
+
+bool NoteHistory::undoReturnsEditorText() const
+{
+    return m_position > 0 && m_steps[m_position - 1].editorText.has_value();
+}
+
+std::optional<NoteHistory::ReturnedText> NoteHistory::takeReturnedText()
+{
+    return std::exchange(m_returnedText, std::nullopt);
+}
+
+void NoteHistory::recordApplied(const Step &step, bool forwards)
+{
+    m_lastApplied = {step.change, step.index, step.to, forwards};
+    m_returnedText.reset();
 }
 
 int NoteHistory::whereNow(int index) const

@@ -3,6 +3,7 @@
 #include "document/section.h"
 
 #include <cstddef>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,13 +34,29 @@ public:
     void linesReplaced(int index, std::vector<std::string> previousLines, int selectedBefore);
     void renamed(int index, std::string previousName, int selectedBefore);
     void inserted(int index, int selectedBefore);
-    void removed(int index, TSection section, int selectedBefore);
+    // `editorText`: the editor's unaccepted text when `section` was the one
+    // it held; it goes and comes back with the section.
+    void removed(int index, TSection section, int selectedBefore,
+                 std::optional<std::vector<std::string>> editorText = std::nullopt);
     void moved(int from, int to, int selectedBefore);
+
+    // The editor's unaccepted text of section `index` when the editor holds
+    // that section, else nothing; asked when a redo removes a section again.
+    using EditorTextOf = std::function<std::optional<std::vector<std::string>>(int index)>;
+    // Editor text that a step brought back with its section.
+    struct ReturnedText {
+        int section;
+        std::vector<std::string> lines;
+    };
 
     // Takes one step back or forward on `sections`. The active section
     // afterwards (-1 for none), or nothing when there is no step to take.
     std::optional<int> undo(SectionList &sections);
-    std::optional<int> redo(SectionList &sections);
+    std::optional<int> redo(SectionList &sections, const EditorTextOf &editorTextOf = {});
+    // Whether the next undo brings back editor text kept with a section.
+    bool undoReturnsEditorText() const;
+    // The editor text the last undo brought back, once.
+    std::optional<ReturnedText> takeReturnedText();
     // Where the section that stood at `index` before the last undo or redo
     // stands now; -1 for -1, or when that step took it out of the note.
     int whereNow(int index) const;
@@ -51,6 +68,7 @@ private:
         int index; // the section concerned; for a move, where it stood before
         int to;    // for a move, where it stands after
         TSection held; // what is out of the note at the moment
+        std::optional<std::vector<std::string>> editorText; // with a removed section, while it is out
         int selectedBefore;
         int selectedAfter;
     };
@@ -58,6 +76,7 @@ private:
     void record(Step step);
     // Applies `step` forwards or backwards; the two directions mirror each other.
     static void apply(Step &step, SectionList &sections, bool forwards);
+    void recordApplied(const Step &step, bool forwards);
 
     struct Applied {
         Change change = Change::Lines;
@@ -71,6 +90,7 @@ private:
     size_t m_position = 0;
     // Where the note was last saved; none while no saved state can be reached.
     std::optional<size_t> m_savedAt;
+    std::optional<ReturnedText> m_returnedText;
 };
 
 } // namespace quillary

@@ -22,6 +22,9 @@ public:
     virtual int selectedIndex() const = 0;
     // The editor's text as it displays it, one entry per displayed line.
     virtual std::vector<std::string> editorLines() const = 0;
+    // The editor's text split at its line breaks, as editorRestored takes it.
+    virtual std::vector<std::string> editorText() const = 0;
+    virtual bool editorIsEmpty() const = 0;
 
     // The whole list was replaced by `sections`; `selected` is the active
     // section afterwards, -1 for none.
@@ -58,12 +61,13 @@ public:
     virtual void noteFileUsed(const std::string &path) = 0;
 
     // The file name, the flags or the active section may have changed. While
-    // no section is active the view empties its editor, without an edit.
+    // no section is active and none is loaded the view empties its editor,
+    // without an edit.
     virtual void stateChanged() = 0;
 
-    // The note's file is as the note last saw it: just opened or saved by the
-    // note, a change by another program taken as known, or no file at all. A
-    // view that does not watch the file has nothing to do.
+    // Nothing is to be told of the note's file as it is now: just opened or
+    // saved by the note, a change by another program ignored by the user, or
+    // no file at all. A view that does not watch the file has nothing to do.
     virtual void fileStateKnown() {}
 };
 

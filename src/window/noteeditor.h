@@ -53,6 +53,8 @@ public:
     void appendLines(const std::vector<std::string> &lines);
 
     void clearText();
+    // Whether the whole text is empty, not only the window the document holds.
+    bool isEmpty() const { return !isWindowed() && document()->isEmpty(); }
 
     // The text split at its line breaks, not where it wraps, as bytes; no
     // break after the last entry, so an empty editor is one empty entry.

@@ -129,7 +129,10 @@ void RecoveryBar::showStatus(const QString &text)
 void RecoveryBar::recover()
 {
     const std::string path = m_offers.front().path;
-    m_document.recover(readSnapshotFile(path));
+    // The note this run holds is offered first; until it is replaced, this
+    // run's own snapshot of it stays as it is.
+    if (!m_document.recover(readSnapshotFile(path)))
+        return;
     m_keeper.adopt(path);
     hide();
 }

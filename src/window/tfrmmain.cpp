@@ -126,7 +126,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     }
     connect(lstSections, &SectionListBox::itemSelectionChanged, this, &TfrmMain::showEditorPlaceholder);
     connect(m_recentNotes, &RecentNotesMenu::noteChosen, this,
-            [this](const std::string &path) { run([this, path] { m_document.openDocument(path); }); });
+            [this](const std::string &path) { run([this, path] { m_document.openDocumentAfterAsking(path); }); });
 
     connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, findBar,
             &FindBar::open);
@@ -196,7 +196,7 @@ void TfrmMain::addKeys(QWidget *control, const QKeySequence &keys, void (NoteDoc
 
 void TfrmMain::addShortcuts()
 {
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), btnNew, [this] { m_document.newDocument(); });
+    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), btnNew, [this] { m_document.newDocumentAfterAsking(); });
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), btnOpen, [this] { m_document.openDocumentWithDialog(); });
     // As F2: through the save dialog when the note has no file of its own.
     addShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), btnSave, [this] { m_document.save(); });
@@ -254,6 +254,16 @@ int TfrmMain::selectedIndex() const
 std::vector<std::string> TfrmMain::editorLines() const
 {
     return txtMain->lines();
+}
+
+std::vector<std::string> TfrmMain::editorText() const
+{
+    return txtMain->textLines();
+}
+
+bool TfrmMain::editorIsEmpty() const
+{
+    return txtMain->isEmpty();
 }
 
 void TfrmMain::sectionsReset(const SectionList &sections, int selected)
@@ -337,7 +347,9 @@ void TfrmMain::fileStateKnown()
 NoteState TfrmMain::recoveryState() const
 {
     NoteState state;
-    state.fileName = m_document.currentFileName();
+    // A later run may start in another folder: the file as it is found from anywhere.
+    if (!m_document.currentFileName().empty())
+        state.fileName = absoluteNotePath(m_document.currentFileName(), currentFolder());
     state.isSaved = m_document.isSaved();
     state.isAccepted = m_document.isAccepted();
     state.selectedSection = lstSections->selectedIndex();
@@ -364,7 +376,7 @@ void TfrmMain::updateState()
         selectedName = lstSections->name(selected);
     setTitle(decodeBytes(buildCaption(m_document.currentFileName(), selectedName, m_document.isSaved(),
                                       m_document.isAccepted())));
-    if (selected == -1)
+    if (selected == -1 && m_document.loadedSection() == -1)
         txtMain->clearText();
     showEditorPlaceholder();
 }
@@ -410,7 +422,7 @@ void TfrmMain::closeEvent(QCloseEvent *event)
 
 bool TfrmMain::WMClose()
 {
-    return m_document.confirmClose();
+    return m_document.offerToKeepWork();
 }
 
 void TfrmMain::handleFunctionKey(int key)
@@ -453,18 +465,18 @@ void TfrmMain::txtMainKeyUp(int key)
 void TfrmMain::lstSectionsKeyUp(int key)
 {
     if (key == Qt::Key_Return || key == Qt::Key_Enter)
-        m_document.loadSection(lstSections->selectedIndex());
+        m_document.loadSectionAfterAsking(lstSections->selectedIndex());
     handleFunctionKey(key);
 }
 
 void TfrmMain::lstSectionsDblClick()
 {
-    m_document.loadSection(lstSections->selectedIndex());
+    m_document.loadSectionAfterAsking(lstSections->selectedIndex());
 }
 
 void TfrmMain::checkFileOnDisk()
 {
-    if (m_document.fileChangedOnDisk())
+    if (m_document.fileChangeToTell())
         m_changedOnDiskBar->showFor(decodeBytes(m_document.currentFileName()));
     else
         m_changedOnDiskBar->hide();
@@ -472,7 +484,7 @@ void TfrmMain::checkFileOnDisk()
 
 void TfrmMain::btnNewClick()
 {
-    m_document.newDocument();
+    m_document.newDocumentAfterAsking();
 }
 
 void TfrmMain::btnOpenClick()

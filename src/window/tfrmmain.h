@@ -63,6 +63,8 @@ public:
 
     int selectedIndex() const override;
     std::vector<std::string> editorLines() const override;
+    std::vector<std::string> editorText() const override;
+    bool editorIsEmpty() const override;
     void sectionsReset(const SectionList &sections, int selected) override;
     void sectionInserted(int index, const std::string &name) override;
     void sectionSelected(int index) override;

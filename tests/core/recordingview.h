@@ -45,6 +45,8 @@ public:
 
     int selectedIndex() const override { return m_selected; }
     Lines editorLines() const override { return m_editor; }
+    Lines editorText() const override { return m_editor; }
+    bool editorIsEmpty() const override { return m_editor.empty(); }
 
     void sectionsReset(const SectionList &sections, int selected) override
     {
@@ -117,7 +119,7 @@ public:
     void stateChanged() override
     {
         record("refresh");
-        if (m_selected == -1)
+        if (m_selected == -1 && m_loaded == -1)
             m_editor.clear();
     }
 

@@ -139,7 +139,7 @@ protected:
             return document.saveDocument(document.currentFileName());
         case Via::CloseYes:
             prompts.yesNoCancelAnswers = {Answer::Yes};
-            return document.confirmClose();
+            return document.offerToKeepWork();
         case Via::SaveAsSameFile:
             prompts.saveAnswers = {path("./note.qlet")};
             return document.saveDocumentAs();

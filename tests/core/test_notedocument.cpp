@@ -267,7 +267,7 @@ const OperationCase operationCases[] = {
      [](Scene &s) { s.document.acceptSection(); },
      {{}, -1, {}, false, false, ""}, {}},
 
-    {"new_section_is_appended_selected_and_drops_unaccepted_text", Start::Edited,
+    {"new_section_is_appended_selected_and_loaded", Start::NewNote,
      [](Scene &s) { s.document.newSection(); },
      {{section("s0"), section("s1")}, 1, {}, false, true, ""},
      {"insert 1", "select 1", "load 0", "refresh", "refresh"}},
@@ -275,12 +275,19 @@ const OperationCase operationCases[] = {
      [](Scene &s) { s.document.newSection(); },
      {{section("s1")}, 0, {}, false, true, ""}, {"insert 0", "select 0", "load 0", "refresh", "refresh"}},
 
-    {"delete_yes_removes_the_selected_section_and_selects_none", Start::TwoSections,
+    {"delete_yes_removes_the_selected_section_selects_none_and_keeps_the_editor", Start::TwoSections,
      [](Scene &s) {
          s.prompts.yesNoAnswers = {true};
          s.document.deleteActiveSection();
      },
-     {{section("s1", {"two"})}, -1, {}, false, true, ""}, {"remove 0", "refresh"},
+     {{section("s1", {"two"})}, -1, {"two"}, false, true, ""}, {"remove 0", "refresh"},
+     {std::string("yesno ") + deleteQuestion}},
+    {"delete_yes_of_the_loaded_section_empties_the_editor", Start::Opened,
+     [](Scene &s) {
+         s.prompts.yesNoAnswers = {true};
+         s.document.deleteActiveSection();
+     },
+     {{section("B")}, -1, {}, false, true, "note.qlet"}, {"remove 0", "refresh"},
      {std::string("yesno ") + deleteQuestion}},
     {"delete_no_keeps_everything", Start::Opened,
      [](Scene &s) {
@@ -347,7 +354,7 @@ const OperationCase operationCases[] = {
     {"open_of_a_missing_file_leaves_everything_as_it_was", Start::TwoSections,
      [](Scene &s) { s.document.openDocument(s.path("missing.qlet")); },
      twoSections, {}, {}, true},
-    {"open_with_dialog_opens_the_chosen_file", Start::Edited,
+    {"open_with_dialog_opens_the_chosen_file", Start::NewNote,
      [](Scene &s) {
          writeBytes(s.path("note.qlet"), originalNote);
          s.prompts.openAnswers = {s.path("note.qlet")};
@@ -355,12 +362,12 @@ const OperationCase operationCases[] = {
      },
      {opened, 0, {"a1", "a2"}, true, true, "note.qlet"},
      {"reset 0", "load 2", "edit", "refresh", "refresh", "refresh"}, {"open"}},
-    {"open_with_dialog_cancelled_does_nothing", Start::Edited,
+    {"open_with_dialog_cancelled_does_nothing", Start::NewNote,
      [](Scene &s) {
          s.prompts.openAnswers = {std::nullopt};
          s.document.openDocumentWithDialog();
      },
-     {{section("s0")}, 0, {"draft"}, true, false, ""}, {}, {"open"}},
+     {{section("s0")}, 0, {}, true, true, ""}, {}, {"open"}},
 };
 
 class Operations : public NoteDocumentTest, public testing::WithParamInterface<OperationCase>
@@ -404,33 +411,43 @@ const SaveCase saveCases[] = {
     {"save_writes_a_named_note_to_its_own_file", Start::OpenedChanged,
      [](Scene &s) { return s.document.save(); }, true,
      {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::TheNote, Holds::Nothing}, {"refresh"}},
-    {"save_of_an_unnamed_note_asks_for_a_file_and_stays_unnamed", Start::TwoSections,
+    {"save_of_an_unnamed_note_asks_for_a_file_and_binds_it", Start::TwoSections,
      [](Scene &s) {
          s.prompts.saveAnswers = {s.path("copy.qlet")};
          return s.document.save();
      },
-     true, {twoSections.sections, 0, {"two"}, true, true, ""}, {Holds::Nothing, Holds::TheNote}, {"refresh"},
-     {"save"}},
+     true, {twoSections.sections, 0, {"two"}, true, true, "copy.qlet"}, {Holds::Nothing, Holds::TheNote},
+     {"refresh"}, {"save"}},
     {"save_of_an_unnamed_note_cancelled_writes_nothing", Start::TwoSections,
      [](Scene &s) {
          s.prompts.saveAnswers = {std::nullopt};
          return s.document.save();
      },
      false, twoSections, {Holds::Nothing, Holds::Nothing}, {}, {"save"}},
-    {"save_document_writes_the_given_file_and_keeps_the_name", Start::OpenedChanged,
-     [](Scene &s) {
-         s.document.saveDocument(s.path("copy.qlet"));
-         return true;
-     },
-     true, {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::Original, Holds::TheNote},
-     {"refresh"}},
-    {"save_as_writes_a_copy_and_keeps_the_name", Start::OpenedChanged,
+    {"save_document_to_another_file_writes_a_copy_that_leaves_the_note_unsaved", Start::OpenedChanged,
+     [](Scene &s) { return s.document.saveDocument(s.path("copy.qlet")); }, true,
+     {changed, 0, {"a1", "changed"}, false, true, "note.qlet"}, {Holds::Original, Holds::TheNote}, {}},
+    {"save_as_writes_a_copy_that_leaves_the_note_unsaved", Start::OpenedChanged,
      [](Scene &s) {
          s.prompts.saveAnswers = {s.path("copy.qlet")};
          return s.document.saveDocumentAs();
      },
-     true, {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::Original, Holds::TheNote},
+     true, {changed, 0, {"a1", "changed"}, false, true, "note.qlet"}, {Holds::Original, Holds::TheNote}, {},
+     {"save"}},
+    {"save_as_onto_the_own_file_saves_the_note", Start::OpenedChanged,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {s.path("note.qlet")};
+         return s.document.saveDocumentAs();
+     },
+     true, {changed, 0, {"a1", "changed"}, true, true, "note.qlet"}, {Holds::TheNote, Holds::Nothing},
      {"refresh"}, {"save"}},
+    {"save_as_of_an_unnamed_note_binds_it_to_the_file", Start::TwoSections,
+     [](Scene &s) {
+         s.prompts.saveAnswers = {s.path("copy.qlet")};
+         return s.document.saveDocumentAs() && s.document.save();
+     },
+     true, {twoSections.sections, 0, {"two"}, true, true, "copy.qlet"}, {Holds::Nothing, Holds::TheNote},
+     {"refresh", "refresh"}, {"save"}},
     {"save_as_cancelled_writes_nothing", Start::OpenedChanged,
      [](Scene &s) {
          s.prompts.saveAnswers = {std::nullopt};
@@ -482,7 +499,7 @@ const CloseCase closeCases[] = {
      {{section("s0")}, 0, {}, true, true, ""}},
 
     {"unsaved_yes_without_a_name_saves_through_the_dialog", Start::TwoSections, {Answer::Yes}, true,
-     {twoSections.sections, 0, {"two"}, true, true, ""}, {Holds::Nothing, Holds::TheNote},
+     {twoSections.sections, 0, {"two"}, true, true, "copy.qlet"}, {Holds::Nothing, Holds::TheNote},
      {saveQuestionNoname, "save"}, "copy.qlet"},
     {"unsaved_yes_with_the_dialog_cancelled_stays_open", Start::TwoSections, {Answer::Yes}, false, twoSections,
      {Holds::Nothing, Holds::Nothing}, {saveQuestionNoname, "save"}},
@@ -507,7 +524,7 @@ const CloseCase closeCases[] = {
     {"unaccepted_yes_then_cancel_stays_open_with_the_text_accepted", Start::Edited,
      {Answer::Yes, Answer::Cancel}, false, draftAccepted, {}, {acceptQuestionAsked, saveQuestionNoname}},
     {"unaccepted_yes_yes_saves_the_accepted_text_through_the_dialog", Start::Edited, {Answer::Yes, Answer::Yes},
-     true, {drafted, 0, {"draft"}, true, true, ""}, {Holds::Nothing, Holds::TheNote},
+     true, {drafted, 0, {"draft"}, true, true, "copy.qlet"}, {Holds::Nothing, Holds::TheNote},
      {acceptQuestionAsked, saveQuestionNoname, "save"}, "copy.qlet"},
     {"unaccepted_yes_yes_with_a_name_saves_to_its_file", Start::OpenedTyped, {Answer::Yes, Answer::Yes}, true,
      {{section("A", {"typed"}), section("B")}, 0, {"typed"}, true, true, "note.qlet"},
@@ -534,7 +551,7 @@ TEST_P(Closing, FollowsTheAnswers)
         s.prompts.saveAnswers = {std::nullopt};
     else
         s.prompts.saveAnswers = {s.path(row.saveAs)};
-    EXPECT_EQ(s.document.confirmClose(), row.mayClose);
+    EXPECT_EQ(s.document.offerToKeepWork(), row.mayClose);
     expectNote(row.expected);
     expectFiles(row.files);
     expectQuestions(row.asked);
@@ -590,19 +607,19 @@ const LoadedCase loadedCases[] = {
          s.document.deleteActiveSection();
      },
      -1},
-    {"deleting_one_before_it_empties_the_editor", Start::TwoSections,
+    {"deleting_one_before_it_follows_it", Start::TwoSections,
      [](Scene &s) {
          s.prompts.yesNoAnswers = {true};
          s.document.deleteActiveSection();
      },
-     -1},
-    {"deleting_one_after_it_empties_the_editor", Start::Opened,
+     0},
+    {"deleting_one_after_it_keeps_it", Start::Opened,
      [](Scene &s) {
          s.view.click(1);
          s.prompts.yesNoAnswers = {true};
          s.document.deleteActiveSection();
      },
-     -1},
+     0},
     {"free_sections_holds_none", Start::Opened, [](Scene &s) { s.document.freeSections(); }, -1},
     {"moving_it_follows_it", Start::TwoSections,
      [](Scene &s) {
@@ -619,13 +636,13 @@ const LoadedCase loadedCases[] = {
          s.document.undo();
      },
      1},
-    {"undoing_a_delete_leaves_the_editor_empty", Start::TwoSections,
+    {"undoing_a_delete_before_it_follows_it", Start::TwoSections,
      [](Scene &s) {
          s.prompts.yesNoAnswers = {true};
          s.document.deleteActiveSection();
          s.document.undo();
      },
-     -1},
+     1},
     {"redoing_a_move_follows_it_again", Start::TwoSections,
      [](Scene &s) {
          s.view.click(1);
@@ -767,8 +784,8 @@ NoteSnapshot keptNote(const std::string &fileName)
 
 TEST_F(NoteDocumentTest, RecoverReplacesTheNoteMarkedUnsavedWithTheEditorAsItWas)
 {
-    start(s, Start::OpenedTyped);
-    s.document.recover(keptNote(s.path("kept.qlet")));
+    start(s, Start::Opened);
+    EXPECT_TRUE(s.document.recover(keptNote(s.path("kept.qlet"))));
     expectNote({{section("K0", {"k"}), section("K1")}, 1, {"kept", "typing"}, false, false, "kept.qlet"});
     EXPECT_EQ(s.document.loadedSection(), 0);
     EXPECT_EQ(s.view.told(), (Lines{"reset 1", "restore 3", "edit", "refresh", "refresh"}));
@@ -781,13 +798,248 @@ TEST_F(NoteDocumentTest, RecoveredAcceptedNoteIsStillUnsavedAndSavesToItsFile)
     start(s, Start::NewNote);
     NoteSnapshot kept = keptNote(s.path("note.qlet"));
     kept.state.isAccepted = true;
-    s.document.recover(kept);
+    EXPECT_TRUE(s.document.recover(kept));
     EXPECT_TRUE(s.document.isAccepted());
     EXPECT_FALSE(s.document.isSaved());
     EXPECT_TRUE(s.document.save());
     EXPECT_EQ(readNoteFile(s.path("note.qlet")), kept.sections);
     expectQuestions({});
 }
+
+// Replacing the note by a new one, an opened one or a recovered one: what it
+// would lose is offered first, as closing does, and a Cancel anywhere,
+// the save dialog's too, leaves everything as it was.
+
+enum class Replace { New, Open, OpenWithDialog, Recover };
+
+struct ReplaceCase {
+    const char *name;
+    Start start;
+    std::vector<Answer> answers;
+    bool replaced;
+    Lines asked;
+    // What note.qlet and copy.qlet hold afterwards; nothing: as before.
+    std::optional<SectionList> note = {};
+    std::optional<SectionList> copy = {};
+    // The save dialog's answer, a file in the test's folder; cancelled when empty.
+    std::string saveAs = {};
+};
+
+const char otherNote[] = "Other\r\no1\r\n% ====\r\n";
+
+const ReplaceCase replaceCases[] = {
+    {"nothing_to_lose_asks_nothing", Start::Opened, {}, true, {}},
+    {"unsaved_cancel_keeps_everything", Start::OpenedChanged, {Answer::Cancel}, false, {saveQuestionNote}},
+    {"unsaved_no_drops_the_changes", Start::OpenedChanged, {Answer::No}, true, {saveQuestionNote}},
+    {"unsaved_yes_saves_them_first", Start::OpenedChanged, {Answer::Yes}, true, {saveQuestionNote}, changed},
+    {"unaccepted_cancel_keeps_the_text", Start::OpenedTyped, {Answer::Cancel}, false, {acceptQuestionAsked}},
+    {"unaccepted_no_on_a_saved_note_drops_the_text", Start::OpenedTyped, {Answer::No}, true,
+     {acceptQuestionAsked}},
+    {"unaccepted_yes_then_cancel_keeps_the_text_unaccepted", Start::OpenedTyped, {Answer::Yes, Answer::Cancel},
+     false, {acceptQuestionAsked, saveQuestionNote}},
+    {"unaccepted_yes_then_no_drops_it", Start::OpenedTyped, {Answer::Yes, Answer::No}, true,
+     {acceptQuestionAsked, saveQuestionNote}},
+    {"unaccepted_yes_then_yes_saves_the_text", Start::OpenedTyped, {Answer::Yes, Answer::Yes}, true,
+     {acceptQuestionAsked, saveQuestionNote}, SectionList{section("A", {"typed"}), section("B")}},
+    {"unnamed_yes_with_the_dialog_cancelled_keeps_everything", Start::TwoSections, {Answer::Yes}, false,
+     {saveQuestionNoname, "save"}},
+    {"unnamed_yes_saves_through_the_dialog", Start::TwoSections, {Answer::Yes}, true,
+     {saveQuestionNoname, "save"}, {}, twoSections.sections, "copy.qlet"},
+    {"unnamed_unaccepted_yes_with_the_dialog_cancelled_keeps_the_text", Start::Edited, {Answer::Yes, Answer::Yes},
+     false, {acceptQuestionAsked, saveQuestionNoname, "save"}},
+};
+
+using ReplaceRow = std::tuple<ReplaceCase, Replace>;
+
+std::string replaceCaseName(const testing::TestParamInfo<ReplaceRow> &info)
+{
+    const char *vias[] = {"new", "open", "open_with_dialog", "recover"};
+    return std::string(vias[int(std::get<1>(info.param))]) + "_" + std::get<0>(info.param).name;
+}
+
+class Replacing : public NoteDocumentTest, public testing::WithParamInterface<ReplaceRow>
+{
+protected:
+    Note now() const
+    {
+        const std::string &file = s.document.currentFileName();
+        return {s.document.sections(), s.view.selectedIndex(), s.view.editor(), s.document.isSaved(),
+                s.document.isAccepted(), file.empty() ? "" : file.substr(s.dir.size() + 1)};
+    }
+
+    void replaceVia(Replace via)
+    {
+        switch (via) {
+        case Replace::New:
+            s.document.newDocumentAfterAsking();
+            break;
+        case Replace::Open:
+            s.document.openDocumentAfterAsking(s.path("other.qlet"));
+            break;
+        case Replace::OpenWithDialog:
+            s.prompts.openAnswers = {s.path("other.qlet")};
+            s.document.openDocumentWithDialog();
+            break;
+        case Replace::Recover:
+            s.document.recover(keptNote(s.path("kept.qlet")));
+            break;
+        }
+    }
+};
+
+TEST_P(Replacing, OffersWhatWouldBeLostFirst)
+{
+    const auto &[row, via] = GetParam();
+    start(s, row.start);
+    writeBytes(s.path("other.qlet"), otherNote);
+    const Note before = now();
+    s.prompts.yesNoCancelAnswers.assign(row.answers.begin(), row.answers.end());
+    s.prompts.saveAnswers = {row.saveAs.empty() ? std::nullopt : std::optional<std::string>(s.path(row.saveAs))};
+    replaceVia(via);
+
+    if (row.replaced) {
+        const char *fileNames[] = {"", "other.qlet", "other.qlet", "kept.qlet"};
+        EXPECT_EQ(s.document.currentFileName(), via == Replace::New ? "" : s.path(fileNames[int(via)]));
+        EXPECT_NE(s.document.sections(), before.sections);
+    } else {
+        expectNote(before);
+    }
+    Lines asked = row.asked;
+    if (via == Replace::OpenWithDialog && row.replaced)
+        asked.push_back("open");
+    expectQuestions(asked);
+    EXPECT_EQ(readBytes(s.path("other.qlet")), otherNote);
+    if (row.note) {
+        EXPECT_EQ(readNoteFile(s.path("note.qlet")), *row.note);
+    } else if (std::filesystem::exists(s.path("note.qlet"))) {
+        EXPECT_EQ(readBytes(s.path("note.qlet")), originalNote);
+    }
+    if (row.copy) {
+        EXPECT_EQ(readNoteFile(s.path("copy.qlet")), *row.copy);
+    } else {
+        EXPECT_FALSE(std::filesystem::exists(s.path("copy.qlet")));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Replacing,
+                         testing::Combine(testing::ValuesIn(replaceCases),
+                                          testing::Values(Replace::New, Replace::Open, Replace::OpenWithDialog,
+                                                          Replace::Recover)),
+                         replaceCaseName);
+
+// Loading a section in place of unaccepted text, and the operations that
+// load: the text is offered first and goes, on Yes, into the section it
+// came from.
+
+const OperationCase loadAfterAskingCases[] = {
+    {"accepted_text_asks_nothing", Start::Opened,
+     [](Scene &s) { EXPECT_TRUE(s.document.loadSectionAfterAsking(1)); },
+     {opened, 0, {}, true, true, "note.qlet"}, {"load 0", "refresh"}},
+    {"yes_accepts_into_the_loaded_section_not_the_selected_one", Start::OpenedTyped,
+     [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoCancelAnswers = {Answer::Yes};
+         EXPECT_TRUE(s.document.loadSectionAfterAsking(1));
+     },
+     {{section("A", {"typed"}), section("B")}, 1, {}, false, true, "note.qlet"}, {"refresh", "load 0", "refresh"},
+     {acceptQuestionAsked}},
+    {"no_drops_the_text", Start::OpenedTyped,
+     [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoCancelAnswers = {Answer::No};
+         EXPECT_TRUE(s.document.loadSectionAfterAsking(1));
+     },
+     {opened, 1, {}, true, true, "note.qlet"}, {"load 0", "refresh"}, {acceptQuestionAsked}},
+    {"cancel_keeps_the_text_and_selects_its_section_again", Start::OpenedTyped,
+     [](Scene &s) {
+         s.view.click(1);
+         s.prompts.yesNoCancelAnswers = {Answer::Cancel};
+         EXPECT_FALSE(s.document.loadSectionAfterAsking(1));
+     },
+     {opened, 0, {"typed"}, true, false, "note.qlet"}, {"select 0"}, {acceptQuestionAsked}},
+    {"new_section_yes_accepts_first", Start::Edited,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::Yes};
+         s.document.newSection();
+     },
+     {{section("s0", {"draft"}), section("s1")}, 1, {}, false, true, ""},
+     {"refresh", "insert 1", "select 1", "load 0", "refresh", "refresh"}, {acceptQuestionAsked}},
+    {"new_section_cancel_adds_nothing", Start::Edited,
+     [](Scene &s) {
+         s.prompts.yesNoCancelAnswers = {Answer::Cancel};
+         s.document.newSection();
+     },
+     {{section("s0")}, 0, {"draft"}, true, false, ""}, {}, {acceptQuestionAsked}},
+};
+
+INSTANTIATE_TEST_SUITE_P(LoadAfterAsking, Operations, testing::ValuesIn(loadAfterAskingCases), RowName());
+
+// Deleting sections keeps the editor's unaccepted text: in the editor when
+// another section goes, with the undo step when its own section goes.
+
+void deleteSelected(Scene &s)
+{
+    s.prompts.yesNoAnswers.push_back(true);
+    s.document.deleteActiveSection();
+}
+
+const OperationCase deleteKeepsTextCases[] = {
+    {"deleting_another_section_leaves_the_editor_alone", Start::OpenedTyped,
+     [](Scene &s) {
+         s.view.click(1);
+         deleteSelected(s);
+     },
+     {{section("A", {"a1", "a2"})}, -1, {"typed"}, false, false, "note.qlet"}, {"remove 1", "refresh"},
+     {std::string("yesno ") + deleteQuestion}},
+    {"undoing_the_delete_of_the_loaded_section_brings_its_text_back", Start::OpenedTyped,
+     [](Scene &s) {
+         deleteSelected(s);
+         s.document.undo();
+     },
+     {opened, 0, {"typed"}, true, false, "note.qlet"},
+     {"remove 0", "refresh", "reset 0", "refresh", "restore 1", "edit", "refresh", "refresh"},
+     {std::string("yesno ") + deleteQuestion}},
+    {"a_redone_delete_takes_the_text_again", Start::OpenedTyped,
+     [](Scene &s) {
+         deleteSelected(s);
+         s.document.undo();
+         s.view.forget();
+         s.document.redo();
+         EXPECT_EQ(s.view.editor(), Lines{}) << "redone";
+         s.document.undo();
+     },
+     {opened, 0, {"typed"}, true, false, "note.qlet"},
+     {"reset -1", "refresh", "reset 0", "refresh", "restore 1", "edit", "refresh", "refresh"},
+     {std::string("yesno ") + deleteQuestion}},
+    {"text_coming_back_offers_the_editor_s_own_first_cancel", Start::OpenedTyped,
+     [](Scene &s) {
+         deleteSelected(s);
+         s.view.click(0);
+         EXPECT_TRUE(s.document.loadSectionAfterAsking(0));
+         s.view.type({"other"});
+         s.view.forget();
+         s.prompts.yesNoCancelAnswers = {Answer::Cancel};
+         s.document.undo();
+     },
+     {{section("B")}, 0, {"other"}, false, false, "note.qlet"}, {},
+     {std::string("yesno ") + deleteQuestion, acceptQuestionAsked}},
+    {"text_coming_back_offers_the_editor_s_own_first_yes", Start::OpenedTyped,
+     [](Scene &s) {
+         deleteSelected(s);
+         s.view.click(0);
+         EXPECT_TRUE(s.document.loadSectionAfterAsking(0));
+         s.view.type({"other"});
+         s.view.forget();
+         s.prompts.yesNoCancelAnswers = {Answer::Yes};
+         s.document.undo();
+         EXPECT_EQ(s.document.loadedSection(), 0);
+     },
+     {{section("A", {"a1", "a2"}), section("B", {"other"})}, 0, {"typed"}, false, false, "note.qlet"},
+     {"reset 0", "refresh", "refresh", "restore 1", "edit", "refresh", "refresh"},
+     {std::string("yesno ") + deleteQuestion, acceptQuestionAsked}},
+};
+
+INSTANTIATE_TEST_SUITE_P(DeleteKeepsText, Operations, testing::ValuesIn(deleteKeepsTextCases), RowName());
 
 } // namespace
 } // namespace quillary
