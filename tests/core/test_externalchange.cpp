@@ -123,8 +123,8 @@ const SaveCheckCase saveCheckCases[] = {
      Holds::Mine},
     {"save_as_onto_the_own_file_under_another_spelling_asks_too", Change::InPlace, Via::SaveAsSameFile, {false},
      false, {"save", overwriteQuestion}, false, Holds::OtherProgramsBytes},
-    {"save_as_to_another_file_asks_nothing", Change::InPlace, Via::SaveAsCopy, {}, true, {"save"}, true,
-     Holds::OtherProgramsBytes},
+    {"save_as_to_another_file_asks_nothing_and_leaves_the_note_unsaved", Change::InPlace, Via::SaveAsCopy, {}, true,
+     {"save"}, false, Holds::OtherProgramsBytes},
 };
 
 class SaveCheck : public ExternalChange, public testing::WithParamInterface<SaveCheckCase>
@@ -221,20 +221,26 @@ TEST_F(ExternalChange, SaveAsToACopyLeavesTheOwnFileAsKnownBefore)
     EXPECT_EQ(asked(), (Lines{"save", overwriteQuestion}));
 }
 
-TEST_F(ExternalChange, IgnoreTakesTheFileAsItIsSoTheNextSaveWritesWithoutAsking)
+TEST_F(ExternalChange, IgnoreHidesTheChangeButTheNextSaveStillAsks)
 {
     openAndChange();
     replaceByRename(note(), otherProgramsBytes);
-    ASSERT_TRUE(document.fileChangedOnDisk());
+    ASSERT_TRUE(document.fileChangeToTell());
     document.ignoreDiskChange();
     EXPECT_EQ(view.fileStateKnownCount, 2);
-    EXPECT_FALSE(document.fileChangedOnDisk());
+    EXPECT_FALSE(document.fileChangeToTell());
+    EXPECT_TRUE(document.fileChangedOnDisk());
     EXPECT_FALSE(document.isSaved()) << "ignoring changes nothing in the note";
+    prompts.yesNoDefaultNoAnswers = {false};
+    EXPECT_FALSE(document.save());
+    EXPECT_EQ(asked(), Lines{overwriteQuestion});
+    EXPECT_EQ(readBytes(note()), otherProgramsBytes);
+    rewriteInPlace(note(), otherProgramsBytes + "more");
+    EXPECT_TRUE(document.fileChangeToTell()) << "a later change is news again";
+    prompts.yesNoDefaultNoAnswers = {true};
     EXPECT_TRUE(document.save());
-    EXPECT_EQ(asked(), Lines{});
     EXPECT_EQ(readBytes(note()), mine);
-    rewriteInPlace(note(), otherProgramsBytes);
-    EXPECT_TRUE(document.fileChangedOnDisk()) << "a later change is news again";
+    EXPECT_FALSE(document.fileChangedOnDisk());
 }
 
 TEST_F(ExternalChange, NewNoteHasNoFileToWatch)

@@ -172,7 +172,7 @@ TEST_F(ChangedOnDisk, ReloadOverUnacceptedTextAsksToo)
     EXPECT_TRUE(document().isAccepted());
 }
 
-TEST_F(ChangedOnDisk, IgnoreHidesTheBarForThatChangeAndTheNextSaveWritesWithoutAsking)
+TEST_F(ChangedOnDisk, IgnoreHidesTheBarForThatChangeButTheNextSaveStillAsks)
 {
     acceptTyped(QStringLiteral("mine"));
     rewriteInPlace(note, otherProgramsBytes);
@@ -181,8 +181,12 @@ TEST_F(ChangedOnDisk, IgnoreHidesTheBarForThatChangeAndTheNextSaveWritesWithoutA
     EXPECT_FALSE(barShown());
     comeBack();
     EXPECT_FALSE(barShown());
+    prompts.yesNoDefaultNoAnswers = {false};
     pressF2();
-    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(kindsAsked(), std::vector<std::string>{"yesnodefaultno"});
+    EXPECT_EQ(readBytes(note), otherProgramsBytes);
+    prompts.yesNoDefaultNoAnswers = {true};
+    pressF2();
     EXPECT_EQ(readBytes(note), "A\r\na1\r\nmine\r\n% ====\r\n");
 }
 

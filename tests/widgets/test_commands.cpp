@@ -46,11 +46,11 @@ const std::string stamp1 = "12:00:01 15.12.2026"; // the stamp after the new not
 
 const KeyCase keyCases[] = {
     {"F2_without_file_is_save_as", Qt::Key_F2, {{"save"}, 1, true, false, "draft"}},
-    {"F3_opens", Qt::Key_F3, {{"open"}, 1, true, false, "draft"}},
+    {"F3_opens_after_asking", Qt::Key_F3, {{"yesnocancel", "open"}, 1, true, false, "draft"}},
     {"F4_accepts", Qt::Key_F4, {{}, 1, false, true, "draft"}},
     {"F5_appends_the_time", Qt::Key_F5, {{}, 1, true, false, "draft\n" + stamp1}},
     {"F6_renames", Qt::Key_F6, {{"text"}, 1, true, false, "draft"}},
-    {"F7_adds_a_section", Qt::Key_F7, {{}, 2, false, true, ""}},
+    {"F7_adds_a_section_after_asking", Qt::Key_F7, {{"yesnocancel"}, 2, false, true, ""}},
     {"F8_deletes", Qt::Key_F8, {{"yesno"}, 1, true, false, "draft"}},
     {"F12_is_save_as", Qt::Key_F12, {{"save"}, 1, true, false, "draft"}},
     {"F1_does_nothing", Qt::Key_F1, {{}, 1, true, false, "draft"}},
@@ -78,7 +78,9 @@ TEST_P(FunctionKeys, RunTheirOperationOnRelease)
 {
     const auto &[keyCase, control, modifiers] = GetParam();
     type("draft");
-    // Dialogs answered as cancelled, the delete question with No.
+    // Dialogs answered as cancelled, the delete question and the offer of
+    // the unaccepted text with No.
+    prompts.yesNoCancelAnswers = {Answer::No};
     prompts.saveAnswers = {std::nullopt};
     prompts.openAnswers = {std::nullopt};
     prompts.textAnswers = {std::nullopt};
@@ -157,15 +159,19 @@ TEST_F(Commands, EnterInTheListLoadsTheSelectedSection)
     type("unaccepted");
     clickItem(0);
     EXPECT_EQ(editorText(), "unaccepted");
+    prompts.yesNoCancelAnswers = {Answer::No};
     QTest::keyClick(list(), Qt::Key_Return);
     EXPECT_EQ(editorText(), "first\n");
     EXPECT_TRUE(document().isAccepted());
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Changes was not accepted. Do you want to accept changes?");
 }
 
 TEST_F(Commands, EnterInTheListWithoutSelectionDoesNothing)
 {
     prompts.yesNoAnswers = {true};
     click("btnDelRecord");
+    prompts.yesNoCancelAnswers = {Answer::No};
     click("btnNew");
     prompts.yesNoAnswers = {true};
     click("btnDelRecord");

@@ -61,7 +61,8 @@ protected:
 TEST_F(Files, OpenShowsTheFirstSection)
 {
     const std::string file = note("two.qlet", twoSections);
-    type("dropped without a question");
+    type("dropped on No");
+    prompts.yesNoCancelAnswers = {Answer::No};
     openWithButton(file);
     EXPECT_EQ(listNames(), (Names{"First", "Second"}));
     EXPECT_EQ(list()->selectedIndex(), 0);
@@ -70,8 +71,9 @@ TEST_F(Files, OpenShowsTheFirstSection)
     EXPECT_TRUE(document().isSaved());
     EXPECT_TRUE(document().isAccepted());
     EXPECT_TRUE(button("btnSave")->isEnabled());
-    ASSERT_EQ(prompts.asked.size(), 1u);
-    EXPECT_EQ(prompts.asked[0].kind, "open");
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[0].text, "Changes was not accepted. Do you want to accept changes?");
+    EXPECT_EQ(prompts.asked[1].kind, "open");
 }
 
 TEST_F(Files, LoadAcceptSaveKeepsEveryUntouchedByte)
@@ -89,6 +91,7 @@ TEST_F(Files, OpenEmptyFileGivesNoSections)
 {
     const std::string file = note("empty.qlet", "");
     type("x"); // IsAccepted false: an empty file keeps it so
+    prompts.yesNoCancelAnswers = {Answer::No};
     openWithButton(file);
     EXPECT_TRUE(listNames().empty());
     EXPECT_EQ(list()->selectedIndex(), -1);
@@ -105,6 +108,7 @@ TEST_F(Files, CancelledDialogsChangeNothing)
 {
     type("draft");
     const std::string before = snapshot();
+    prompts.yesNoCancelAnswers = {Answer::No};
     prompts.openAnswers = {std::nullopt};
     prompts.saveAnswers = {std::nullopt};
     click("btnOpen");
@@ -124,7 +128,7 @@ TEST_F(Files, SaveAsWritesACopyAndKeepsTheNoteBoundToItsFile)
     EXPECT_EQ(readBytes(a), twoSections); // A is not rewritten
     EXPECT_EQ(readBytes(b), "First\r\nline one\r\n\xff raw\xc2\xa0" "byte\r\nmore \r\n% ====\r\nSecond\r\n% ====\r\n");
     EXPECT_EQ(document().currentFileName(), a);
-    EXPECT_EQ(caption(), "Quillary - " + a + " [First]");
+    EXPECT_EQ(caption(), "Quillary - " + a + " [First] *"); // A still lacks the change
 
     type("x");
     click("btnSaveSection");
@@ -132,7 +136,7 @@ TEST_F(Files, SaveAsWritesACopyAndKeepsTheNoteBoundToItsFile)
     EXPECT_NE(readBytes(a).find("\r\nmore x\r\n% ====\r\n"), std::string::npos);
 }
 
-TEST_F(Files, SaveAsOfANewNoteLeavesItUnnamed)
+TEST_F(Files, SaveAsOfANewNoteBindsItToTheFile)
 {
     click("btnSaveSection");
     const std::string file = path("new.qlet");
@@ -140,9 +144,15 @@ TEST_F(Files, SaveAsOfANewNoteLeavesItUnnamed)
     click("btnSaveAs");
     EXPECT_EQ(readBytes(file), stamp(0) + "\r\n% ====\r\n");
     EXPECT_TRUE(document().isSaved());
-    EXPECT_EQ(document().currentFileName(), "");
-    EXPECT_EQ(caption(), "Quillary -  [" + stamp(0) + "]");
-    EXPECT_FALSE(button("btnSave")->isEnabled());
+    EXPECT_EQ(document().currentFileName(), file);
+    EXPECT_EQ(caption(), "Quillary - " + file + " [" + stamp(0) + "]");
+    EXPECT_TRUE(button("btnSave")->isEnabled());
+
+    type("more");
+    click("btnSaveSection");
+    click("btnSave"); // no dialog: the note has its file now
+    EXPECT_EQ(readBytes(file), stamp(0) + "\r\nmore\r\n% ====\r\n");
+    EXPECT_TRUE(document().isSaved());
 }
 
 TEST_F(Files, SavingWritesOnlyAcceptedText)
@@ -153,7 +163,7 @@ TEST_F(Files, SavingWritesOnlyAcceptedText)
     click("btnSaveAs");
     EXPECT_EQ(readBytes(file), stamp(0) + "\r\n% ====\r\n");
     EXPECT_FALSE(document().isAccepted());
-    EXPECT_EQ(caption(), "Quillary -  [" + stamp(0) + "] ...");
+    EXPECT_EQ(caption(), "Quillary - " + file + " [" + stamp(0) + "] ...");
 }
 
 TEST_F(Files, NoteWithoutSectionsIsSavedAsAnEmptyFile)
@@ -193,6 +203,8 @@ TEST_P(OpenFailures, ShowTheErrorAndChangeNothing)
     ASSERT_TRUE(QDir(m_dir.path()).mkdir("folder"));
     type("unaccepted draft");
     const std::string before = snapshot();
+    // Even dropped on No, the text stays while the new note cannot be read.
+    prompts.yesNoCancelAnswers = {Answer::No};
     openWithButton(path(GetParam().file));
     EXPECT_EQ(prompts.errors(), Names{GetParam().message});
     EXPECT_EQ(prompts.asked.back().caption, caption()); // the application title

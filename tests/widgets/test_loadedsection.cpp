@@ -112,21 +112,21 @@ const MarkerCase markerCases[] = {
      },
      {}},
     // Deleting leaves nothing selected, and the editor is emptied with it.
-    {"deleting_one_above_marks_none",
+    {"deleting_one_above_moves_the_mark_with_it",
      [](LoadedSectionView &t) {
          t.threeSections();
          t.clickItem(0);
          t.deleteSelected();
      },
-     {}},
-    {"deleting_one_below_marks_none",
+     {1}},
+    {"deleting_one_below_keeps_the_mark",
      [](LoadedSectionView &t) {
          t.threeSections();
          t.doubleClickItem(0);
          t.clickItem(2);
          t.deleteSelected();
      },
-     {}},
+     {0}},
     {"renaming_keeps_the_mark",
      [](LoadedSectionView &t) {
          t.threeSections();

@@ -203,8 +203,10 @@ TEST_F(RecentMenu, ChoosingAnEntryOpensThatNote)
     document().openDocument(a);
     document().openDocument(note("b.qlet"));
     type(QStringLiteral("unaccepted"));
+    prompts.yesNoCancelAnswers = {Answer::No};
     choose(a);
-    EXPECT_TRUE(prompts.asked.empty()); // dropped like any open drops unaccepted text
+    ASSERT_EQ(prompts.asked.size(), 1u); // offered like any open offers unaccepted text
+    EXPECT_EQ(prompts.asked[0].kind, "yesnocancel");
     EXPECT_EQ(caption(), "Quillary - " + a + " [a.qlet]");
     EXPECT_EQ(listNames(), Names{"a.qlet"});
     EXPECT_EQ(menuEntries(), entriesFor({"a.qlet", "b.qlet"}));

@@ -147,10 +147,14 @@ TEST_F(RecoveryTest, SavingAndAcceptingRemovesTheSnapshotAtOnce)
     EXPECT_FALSE(snapshotAfterPause());
 }
 
-TEST_F(RecoveryTest, ANewNoteRemovesTheSnapshotAtOnce)
+TEST_F(RecoveryTest, ANewNoteKeepsTheSnapshotUntilTheUserDropsTheText)
 {
     type(QStringLiteral("dropped"));
     ASSERT_TRUE(snapshotAfterPause());
+    prompts.yesNoCancelAnswers = {Answer::Cancel};
+    click("btnNew");
+    EXPECT_TRUE(exists(ourSnapshot()));
+    prompts.yesNoCancelAnswers = {Answer::No};
     click("btnNew");
     EXPECT_FALSE(exists(ourSnapshot()));
 }

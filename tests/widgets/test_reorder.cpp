@@ -160,15 +160,15 @@ TEST_F(Reorder, MovingKeepsUnacceptedTextAndItsMark)
     EXPECT_FALSE(document().isAccepted());
 }
 
-TEST_F(Reorder, UndoingADeleteLoadsNothingIntoTheEditor)
+TEST_F(Reorder, DeletingAnotherSectionAndUndoingItLeaveTheEditorAlone)
 {
     prompts.yesNoAnswers = {true};
     click("btnDelRecord");
-    EXPECT_EQ(editorText(), "");
+    EXPECT_EQ(editorText(), "a1\n");
     list()->setFocus();
     QTest::keyClick(list(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(seen(), (Seen{{"A", "B", "C"}, 1, true}));
-    EXPECT_EQ(editorText(), "");
+    EXPECT_EQ(editorText(), "a1\n");
     EXPECT_EQ(caption(), "Quillary - " + file() + " [B]");
 }
 

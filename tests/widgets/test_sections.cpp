@@ -59,10 +59,13 @@ TEST_F(Sections, AcceptingUnchangedTextStillMarksUnsaved)
     EXPECT_EQ(caption(), "Quillary -  [" + stamp(0) + "] *");
 }
 
-TEST_F(Sections, NewSectionIsAppendedSelectedAndDropsUnacceptedText)
+TEST_F(Sections, NewSectionIsAppendedSelectedAndDropsUnacceptedTextOnNo)
 {
     type("draft");
+    prompts.yesNoCancelAnswers = {Answer::No};
     click("btnNewRecrord");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Changes was not accepted. Do you want to accept changes?");
     EXPECT_EQ(listNames(), (Names{stamp(0), stamp(1)}));
     EXPECT_EQ(list()->selectedIndex(), 1);
     EXPECT_EQ(editorText(), "");
@@ -72,15 +75,17 @@ TEST_F(Sections, NewSectionIsAppendedSelectedAndDropsUnacceptedText)
     EXPECT_EQ(caption(), "Quillary -  [" + stamp(1) + "] *");
 }
 
-TEST_F(Sections, NewDocumentDropsEverythingWithoutAsking)
+TEST_F(Sections, NewDocumentDropsEverythingAfterTheUserSaidNo)
 {
     click("btnNewRecrord");
     type("draft");
+    prompts.yesNoCancelAnswers = {Answer::No, Answer::No};
     click("btnNew");
     EXPECT_EQ(listNames(), Names{stamp(2)});
     EXPECT_EQ(editorText(), "");
     EXPECT_EQ(caption(), "Quillary -  [" + stamp(2) + "]");
-    EXPECT_TRUE(prompts.asked.empty());
+    ASSERT_EQ(prompts.asked.size(), 2u);
+    EXPECT_EQ(prompts.asked[1].text, "Noname.qlet was changed. Do you want to save changes?");
 }
 
 TEST_F(Sections, DoubleClickLoadsTheSelectedSection)

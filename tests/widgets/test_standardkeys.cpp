@@ -43,7 +43,7 @@ const Qt::KeyboardModifiers ctrlAlt = Qt::ControlModifier | Qt::AltModifier;
 
 const KeyCase keyCases[] = {
     {"ctrl_n_starts_a_new_note", Start::Opened, Qt::Key_N, ctrl, {}, true},
-    {"ctrl_n_drops_unaccepted_text_without_a_question", Start::OpenedTyped, Qt::Key_N, ctrl, {}, true},
+    {"ctrl_n_offers_unaccepted_text_first", Start::OpenedTyped, Qt::Key_N, ctrl, {"yesnocancel"}},
     {"ctrl_o_shows_the_open_dialog", Start::Opened, Qt::Key_O, ctrl, {"open"}},
     {"ctrl_s_saves_a_named_note_to_its_file", Start::Opened, Qt::Key_S, ctrl, {}, false, true},
     {"ctrl_s_on_a_new_note_is_save_as_like_f2", Start::NewNote, Qt::Key_S, ctrl, {"save"}},
@@ -84,11 +84,8 @@ protected:
         if (from == Start::NewNote)
             return;
         const std::string note = m_dir.filePath(QStringLiteral("note.qlet")).toStdString();
-        writeBytes(note, m_noteBytes);
+        writeBytes(note, m_fileBytes);
         document().openDocument(note);
-        writeBytes(note, "changed on disk");
-        // Known to the note, so a save writes without asking.
-        document().ignoreDiskChange();
         if (from == Start::OpenedTyped)
             type(QStringLiteral("x"));
     }
@@ -121,6 +118,8 @@ protected:
 
     QTemporaryDir m_dir;
     const std::string m_noteBytes = "A\r\na1\r\n% ====\r\n";
+    // The same note without the last line end, so that a save shows.
+    const std::string m_fileBytes = "A\r\na1\r\n% ====";
 };
 
 TEST_P(StandardKeys, ActOnceWithExactlyTheirModifiers)
@@ -141,7 +140,7 @@ TEST_P(StandardKeys, ActOnceWithExactlyTheirModifiers)
     if (row.start != Start::NewNote) {
         EXPECT_EQ(document().currentFileName().empty(), row.newNote);
         EXPECT_EQ(readBytes(m_dir.filePath(QStringLiteral("note.qlet")).toStdString()),
-                  row.written ? m_noteBytes : "changed on disk");
+                  row.written ? m_noteBytes : m_fileBytes);
     }
     EXPECT_EQ(window->isVisible(), !row.closed);
 }
