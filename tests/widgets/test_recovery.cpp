@@ -9,6 +9,7 @@
 #include "windowfixture.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QLabel>
 #include <QPushButton>
 
@@ -157,6 +158,20 @@ TEST_F(RecoveryTest, ANewNoteKeepsTheSnapshotUntilTheUserDropsTheText)
     prompts.yesNoCancelAnswers = {Answer::No};
     click("btnNew");
     EXPECT_FALSE(exists(ourSnapshot()));
+}
+
+TEST_F(RecoveryTest, ANoteOpenedByARelativePathIsKeptUnderItsWholePath)
+{
+    const QString home = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(QString::fromStdString(notePath(""))));
+    writeBytes("rel.qlet", "A\r\na1\r\n% ====\r\n");
+    document().openDocument("rel.qlet");
+    type(QStringLiteral("more"));
+    const bool kept = snapshotAfterPause();
+    QDir::setCurrent(home);
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(ourSnapshotContent().state.fileName, notePath("rel.qlet"));
+    EXPECT_EQ(caption(), "Quillary - rel.qlet [A] ...") << "shown as the user named it";
 }
 
 TEST_F(RecoveryTest, RenamingAnUnsavedNoteIsKept)
@@ -372,6 +387,26 @@ TEST_F(RecoveryOffer, RecoverOpensTheKeptNoteUnsavedAndBoundToItsFile)
     expected[1].Lines = {"unaccepted \xC3\xA9", "", "last"};
     EXPECT_EQ(readNoteFile(m_note), expected);
     EXPECT_FALSE(exists(ourSnapshot())) << "saved: nothing left to keep";
+}
+
+TEST_F(RecoveryOffer, RecoverOffersTheOpenNotesWorkFirstAndCancelKeepsItAndItsSnapshot)
+{
+    type(QStringLiteral("mine"));
+    ASSERT_TRUE(snapshotAfterPause());
+    prompts.yesNoCancelAnswers = {Answer::Cancel};
+    clickBar("btnRecover");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].text, "Changes was not accepted. Do you want to accept changes?");
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(editorText(), "mine");
+    EXPECT_EQ(ourSnapshotContent().state.editorText, std::vector<std::string>{"mine"});
+    EXPECT_TRUE(exists(m_newest));
+
+    prompts.yesNoCancelAnswers = {Answer::No};
+    clickBar("btnRecover");
+    EXPECT_FALSE(bar()->isVisible());
+    EXPECT_EQ(document().currentFileName(), m_note);
+    EXPECT_EQ(ourSnapshotContent().sections, leftBehind(m_note, 2000000000).sections);
 }
 
 TEST_F(RecoveryOffer, DiscardAsksThenRemovesAndOffersTheNext)
