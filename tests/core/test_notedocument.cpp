@@ -983,6 +983,17 @@ void deleteSelected(Scene &s)
     s.document.deleteActiveSection();
 }
 
+// The loaded section deleted with its text, then the other one loaded and
+// "other" typed into it.
+void deleteThenTypeElsewhere(Scene &s)
+{
+    deleteSelected(s);
+    s.view.click(0);
+    EXPECT_TRUE(s.document.loadSectionAfterAsking(0));
+    s.view.type({"other"});
+    s.view.forget();
+}
+
 const OperationCase deleteKeepsTextCases[] = {
     {"deleting_another_section_leaves_the_editor_alone", Start::OpenedTyped,
      [](Scene &s) {
@@ -1013,11 +1024,7 @@ const OperationCase deleteKeepsTextCases[] = {
      {std::string("yesno ") + deleteQuestion}},
     {"text_coming_back_offers_the_editor_s_own_first_cancel", Start::OpenedTyped,
      [](Scene &s) {
-         deleteSelected(s);
-         s.view.click(0);
-         EXPECT_TRUE(s.document.loadSectionAfterAsking(0));
-         s.view.type({"other"});
-         s.view.forget();
+         deleteThenTypeElsewhere(s);
          s.prompts.yesNoCancelAnswers = {Answer::Cancel};
          s.document.undo();
      },
@@ -1025,11 +1032,7 @@ const OperationCase deleteKeepsTextCases[] = {
      {std::string("yesno ") + deleteQuestion, acceptQuestionAsked}},
     {"text_coming_back_offers_the_editor_s_own_first_yes", Start::OpenedTyped,
      [](Scene &s) {
-         deleteSelected(s);
-         s.view.click(0);
-         EXPECT_TRUE(s.document.loadSectionAfterAsking(0));
-         s.view.type({"other"});
-         s.view.forget();
+         deleteThenTypeElsewhere(s);
          s.prompts.yesNoCancelAnswers = {Answer::Yes};
          s.document.undo();
          EXPECT_EQ(s.document.loadedSection(), 0);
