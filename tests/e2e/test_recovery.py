@@ -84,14 +84,16 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
         app.wait_main_window()
         app.wait_title_match(FRESH)
         app.key("alt+r")
-        app.wait_title_equal(CAPTION + " * ...")
+        # Kept under its whole path, so that any working folder finds it.
+        caption = CAPTION.replace("note.qlet", self.path("note.qlet"))
+        app.wait_title_equal(caption + " * ...")
         # Taken over by this run, under its own name.
         self.assertEqual(len(self.snapshots()), 1)
         self.assertNotEqual(self.snapshots(), [left])
         app.key("F4")
-        app.wait_title_equal(CAPTION + " *")
+        app.wait_title_equal(caption + " *")
         app.key("F2")
-        app.wait_title_equal(CAPTION)
+        app.wait_title_equal(caption)
         expected = [("First", ["alpha", ACCEPTED, UNACCEPTED]), ("Second", ["beta"])]
         self.assertEqual(self.read_bytes("note.qlet"), note_bytes(expected))
         self.wait_no_snapshot(app)
