@@ -44,9 +44,13 @@ void NoteDocument::acceptSection()
     const int index = m_view.selectedIndex();
     if (index == -1)
         return;
-    std::vector<std::string> previous = m_view.editorLines();
-    std::swap(m_sections.at(size_t(index)).Lines, previous);
-    m_history.linesReplaced(index, std::move(previous), index);
+    std::vector<std::string> lines = m_view.editorLines();
+    std::vector<std::string> &sectionLines = m_sections.at(size_t(index)).Lines;
+    // Accepting the same lines again leaves nothing to undo, but still counts as a change.
+    if (lines == sectionLines)
+        m_history.changedWithoutStep();
+    else
+        m_history.linesReplaced(index, std::exchange(sectionLines, std::move(lines)), index);
     setLoadedSection(index);
     m_isAccepted = true;
     m_view.stateChanged();

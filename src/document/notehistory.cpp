@@ -6,31 +6,41 @@
 
 namespace quillary {
 
-void NoteHistory::reset()
+void NoteHistory::clearSteps()
 {
     m_steps.clear();
     m_position = 0;
+    m_changedWithoutStep = false;
+}
+
+void NoteHistory::reset()
+{
+    clearSteps();
     m_savedAt = 0;
 }
 
 void NoteHistory::resetUnsaved()
 {
-    m_steps.clear();
-    m_position = 0;
+    clearSteps();
     m_savedAt.reset();
 }
 
 void NoteHistory::forgetSteps()
 {
     const bool saved = isSaved();
-    m_steps.clear();
-    m_position = 0;
+    clearSteps();
     m_savedAt = saved ? std::optional<size_t>(0) : std::nullopt;
 }
 
 void NoteHistory::markSaved()
 {
     m_savedAt = m_position;
+    m_changedWithoutStep = false;
+}
+
+void NoteHistory::changedWithoutStep()
+{
+    m_changedWithoutStep = true;
 }
 
 void NoteHistory::linesReplaced(int index, std::vector<std::string> previousLines, int selectedBefore)
@@ -66,6 +76,7 @@ void NoteHistory::record(Step step)
         m_savedAt.reset();
     m_steps.push_back(std::move(step));
     ++m_position;
+    m_changedWithoutStep = false;
 }
 
 std::optional<int> NoteHistory::undo(SectionList &sections)
@@ -73,8 +84,7 @@ std::optional<int> NoteHistory::undo(SectionList &sections)
     if (m_position == 0)
         return std::nullopt;
     Step &step = m_steps[--m_position];
-    apply(step, sections, false);
-    m_lastApplied = {step.change, step.index, step.to, false};
+    take(step, sections, false);
     return step.selectedBefore;
 }
 
@@ -83,9 +93,15 @@ std::optional<int> NoteHistory::redo(SectionList &sections)
     if (m_position == m_steps.size())
         return std::nullopt;
     Step &step = m_steps[m_position++];
-    apply(step, sections, true);
-    m_lastApplied = {step.change, step.index, step.to, true};
+    take(step, sections, true);
     return step.selectedAfter;
+}
+
+void NoteHistory::take(Step &step, SectionList &sections, bool forwards)
+{
+    apply(step, sections, forwards);
+    m_lastApplied = {step.change, step.index, step.to, forwards};
+    m_changedWithoutStep = false;
 }
 
 int NoteHistory::whereNow(int index) const

@@ -25,8 +25,9 @@ public:
     void forgetSteps();
     // The note was written as it is now.
     void markSaved();
-    // True exactly when the note is as it was last created, opened or saved.
-    bool isSaved() const { return m_savedAt == m_position; }
+    // True exactly when the note is as it was last created, opened or saved,
+    // and no change without a step came since.
+    bool isSaved() const { return !m_changedWithoutStep && m_savedAt == m_position; }
 
     // Record an operation just done to the note; `selectedBefore` is the
     // active section before it. Each drops the steps undone before it.
@@ -35,6 +36,10 @@ public:
     void inserted(int index, int selectedBefore);
     void removed(int index, TSection section, int selectedBefore);
     void moved(int from, int to, int selectedBefore);
+    // The note counts as changed though nothing was done to undo, as when
+    // the editor's lines are accepted into a section that holds them already;
+    // until the next step, undo, redo or save.
+    void changedWithoutStep();
 
     // Takes one step back or forward on `sections`. The active section
     // afterwards (-1 for none), or nothing when there is no step to take.
@@ -55,7 +60,10 @@ private:
         int selectedAfter;
     };
 
+    void clearSteps();
     void record(Step step);
+    // Takes `step` forwards or backwards.
+    void take(Step &step, SectionList &sections, bool forwards);
     // Applies `step` forwards or backwards; the two directions mirror each other.
     static void apply(Step &step, SectionList &sections, bool forwards);
 
@@ -71,6 +79,7 @@ private:
     size_t m_position = 0;
     // Where the note was last saved; none while no saved state can be reached.
     std::optional<size_t> m_savedAt;
+    bool m_changedWithoutStep = false;
 };
 
 } // namespace quillary

@@ -252,6 +252,12 @@ void acceptX(Scene &s)
     s.view.type({"x"});
     s.document.acceptSection();
 }
+// F4 without typing: the editor holds the active section's lines as they are.
+void acceptUnchanged(Scene &s)
+{
+    s.document.loadSection(s.view.selectedIndex());
+    s.document.acceptSection();
+}
 void renameToR(Scene &s)
 {
     s.prompts.textAnswers = {"R"};
@@ -304,6 +310,25 @@ const StoryCase storyCases[] = {
       {moveDown, "B(b1,b2) A(a1) C() @1 unsaved"},
       {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
       {redo, "B(b1,b2) A(a1) C() @1 unsaved"}}},
+    {"an_unchanged_accept_adds_no_step_but_marks_unsaved",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {save, "A(x) B(b1,b2) C() @0 saved"},
+      {acceptUnchanged, "A(x) B(b1,b2) C() @0 unsaved"},
+      {save, "A(x) B(b1,b2) C() @0 saved"},
+      {acceptUnchanged, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {redo, "A(x) B(b1,b2) C() @0 saved"},
+      {redo, "A(x) B(b1,b2) C() @0 saved"}}},
+    {"an_unchanged_accept_into_a_fresh_note_leaves_nothing_to_undo",
+     {{acceptUnchanged, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {save, opened}}},
+    {"an_unchanged_accept_keeps_what_could_be_redone",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, opened},
+      {acceptUnchanged, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {redo, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, opened}}},
     {"opening_clears_the_history",
      {{moveDown, "B(b1,b2) A(a1) C() @1 unsaved"},
       {reopen, opened},
