@@ -13,6 +13,7 @@ NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp
     : m_view(view)
     , m_prompts(prompts)
     , m_dateTimeStamp(std::move(dateTimeStamp))
+    , m_history(m_sections)
 {
 }
 

@@ -2,13 +2,44 @@
 
 #include "document/sectionmove.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace quillary {
 
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// A section's bytes as memory counts them, roughly: its text and a string for each line.
+size_t bytesOf(const TSection &section)
+{
+    size_t bytes = section.Name.size();
+    for (const std::string &line : section.Lines)
+        bytes += sizeof(std::string) + line.size();
+    return bytes;
+}
+
+// Moves the lines from `begin` to `end` into a vector of their own; the
+// caller drops what stays behind.
+Lines takeRange(Lines::iterator begin, Lines::iterator end)
+{
+    return Lines(std::make_move_iterator(begin), std::make_move_iterator(end));
+}
+
+} // namespace
+
+NoteHistory::NoteHistory(const SectionList &sections)
+    : m_sections(sections)
+{
+}
+
 void NoteHistory::clearSteps()
 {
     m_steps.clear();
+    m_heldBytes = 0;
     m_position = 0;
     m_changedWithoutStep = false;
 }
@@ -45,7 +76,20 @@ void NoteHistory::changedWithoutStep()
 
 void NoteHistory::linesReplaced(int index, std::vector<std::string> previousLines, int selectedBefore)
 {
-    record({Change::Lines, index, index, TSection{{}, std::move(previousLines)}, selectedBefore, index});
+    // Most accepts change a few lines of a long text: the lines both texts
+    // share at the start and at the end stay in the note alone.
+    const Lines &lines = m_sections.at(size_t(index)).Lines;
+    const std::ptrdiff_t shorter = std::ptrdiff_t(std::min(previousLines.size(), lines.size()));
+    const auto start = std::mismatch(previousLines.begin(), previousLines.begin() + shorter, lines.begin()).first;
+    const std::ptrdiff_t first = start - previousLines.begin();
+    const std::ptrdiff_t last =
+        std::mismatch(previousLines.rbegin(), previousLines.rbegin() + (shorter - first), lines.rbegin()).first
+        - previousLines.rbegin();
+    Step step{Change::Lines, index, index, TSection{{}, takeRange(start, previousLines.end() - last)}, selectedBefore,
+              index};
+    step.first = size_t(first);
+    step.count = lines.size() - size_t(first + last);
+    record(std::move(step));
 }
 
 void NoteHistory::renamed(int index, std::string previousName, int selectedBefore)
@@ -70,10 +114,13 @@ void NoteHistory::moved(int from, int to, int selectedBefore)
 
 void NoteHistory::record(Step step)
 {
+    for (size_t i = m_position; i < m_steps.size(); ++i)
+        m_heldBytes -= stepBytes(m_steps[i]);
     m_steps.resize(m_position);
     // The saved state was among the steps just dropped: it cannot come back.
     if (m_savedAt && *m_savedAt > m_position)
         m_savedAt.reset();
+    m_heldBytes += stepBytes(step);
     m_steps.push_back(std::move(step));
     ++m_position;
     m_changedWithoutStep = false;
@@ -99,9 +146,16 @@ std::optional<int> NoteHistory::redo(SectionList &sections)
 
 void NoteHistory::take(Step &step, SectionList &sections, bool forwards)
 {
+    m_heldBytes -= stepBytes(step);
     apply(step, sections, forwards);
+    m_heldBytes += stepBytes(step);
     m_lastApplied = {step.change, step.index, step.to, forwards};
     m_changedWithoutStep = false;
+}
+
+size_t NoteHistory::stepBytes(const Step &step)
+{
+    return sizeof(Step) + bytesOf(step.held);
 }
 
 int NoteHistory::whereNow(int index) const
@@ -130,9 +184,16 @@ void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)
 {
     const auto at = sections.begin() + step.index;
     switch (step.change) {
-    case Change::Lines:
-        std::swap(at->Lines, step.held.Lines);
+    case Change::Lines: {
+        const auto begin = at->Lines.begin() + std::ptrdiff_t(step.first);
+        Lines out = takeRange(begin, begin + std::ptrdiff_t(step.count));
+        const auto gap = at->Lines.erase(begin, begin + std::ptrdiff_t(step.count));
+        at->Lines.insert(gap, std::make_move_iterator(step.held.Lines.begin()),
+                         std::make_move_iterator(step.held.Lines.end()));
+        step.count = step.held.Lines.size();
+        step.held.Lines = std::move(out);
         break;
+    }
     case Change::Name:
         std::swap(at->Name, step.held.Name);
         break;

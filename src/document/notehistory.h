@@ -13,10 +13,15 @@ namespace quillary {
 // redo, and where among them the note was last saved. A step keeps only what
 // is out of the note at the moment (a section's other text or name, a removed
 // section), so undoing and redoing are swaps and a long history of a big note
-// costs little more than the sections that changed.
+// costs little more than the sections that changed. A step of lines keeps only
+// those between the lines the two texts share at the start and at the end.
 class NoteHistory
 {
 public:
+    // `sections` is the note whose steps these are; the history reads it
+    // to keep a step of lines short.
+    explicit NoteHistory(const SectionList &sections);
+
     // A note just created or opened: nothing to undo, and it counts as saved.
     void reset();
     // A note that differs from its file, with nothing to undo: a recovered one.
@@ -28,6 +33,8 @@ public:
     // True exactly when the note is as it was last created, opened or saved,
     // and no change without a step came since.
     bool isSaved() const { return !m_changedWithoutStep && m_savedAt == m_position; }
+    // The bytes the steps hold, with a share for each step and each line.
+    size_t heldBytes() const { return m_heldBytes; }
 
     // Record an operation just done to the note; `selectedBefore` is the
     // active section before it. Each drops the steps undone before it.
@@ -58,14 +65,18 @@ private:
         TSection held; // what is out of the note at the moment
         int selectedBefore;
         int selectedAfter;
+        // For lines: `held.Lines` stand for the `count` lines of the section from `first`.
+        size_t first = 0;
+        size_t count = 0;
     };
 
     void clearSteps();
     void record(Step step);
-    // Takes `step` forwards or backwards.
+    // Takes `step` forwards or backwards, keeping the count of held bytes.
     void take(Step &step, SectionList &sections, bool forwards);
     // Applies `step` forwards or backwards; the two directions mirror each other.
     static void apply(Step &step, SectionList &sections, bool forwards);
+    static size_t stepBytes(const Step &step);
 
     struct Applied {
         Change change = Change::Lines;
@@ -74,7 +85,9 @@ private:
         bool forwards = true;
     };
 
+    const SectionList &m_sections;
     std::vector<Step> m_steps;
+    size_t m_heldBytes = 0;
     Applied m_lastApplied;
     size_t m_position = 0;
     // Where the note was last saved; none while no saved state can be reached.

@@ -545,7 +545,7 @@ class WhereNow : public testing::TestWithParam<WhereNowCase> {};
 TEST_P(WhereNow, FollowsASectionThroughTheLastStep)
 {
     SectionList sections = {{"a", {"a1"}}, {"b", {"b1"}}, {"c", {}}, {"d", {}}};
-    NoteHistory history;
+    NoteHistory history{sections};
     history.reset();
     GetParam().operation(sections, history);
     ASSERT_TRUE(history.undo(sections));
@@ -559,6 +559,59 @@ TEST_P(WhereNow, FollowsASectionThroughTheLastStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WhereNow, testing::ValuesIn(whereNowCases), RowName());
+
+// A step of lines keeps only the lines that differ between the two texts, and
+// its undo and redo give back each text exactly.
+struct TrimCase {
+    const char *name;
+    Lines before;
+    Lines after;
+    Lines kept; // the lines of `before` the step holds
+};
+
+const TrimCase trimCases[] = {
+    {"change_at_the_start", {"a", "b", "c", "d"}, {"A", "b", "c", "d"}, {"a"}},
+    {"change_in_the_middle", {"a", "b", "c", "d"}, {"a", "B", "c", "d"}, {"b"}},
+    {"change_at_the_end", {"a", "b", "c", "d"}, {"a", "b", "c", "D"}, {"d"}},
+    {"lines_inserted", {"a", "b", "c"}, {"a", "x", "y", "b", "c"}, {}},
+    {"lines_removed", {"a", "b", "c", "d"}, {"a", "d"}, {"b", "c"}},
+    {"all_replaced", {"a", "b"}, {"x", "y", "z"}, {"a", "b"}},
+    {"to_empty", {"a", "b"}, {}, {"a", "b"}},
+    {"from_empty", {}, {"a", "b"}, {}},
+    {"a_repeated_line_grows", {"x", "x", "b"}, {"x", "x", "x", "b"}, {}},
+    {"a_repeated_line_shrinks", {"x", "x", "x", "x"}, {"x", "x", "x"}, {"x"}},
+    {"blank_lines_shrink", {"", "", ""}, {""}, {"", ""}},
+    {"the_same_line_at_both_ends_shrinks", {"a", "b", "a"}, {"a"}, {"b", "a"}},
+    {"the_same_line_at_both_ends_grows", {"a"}, {"a", "b", "a"}, {}},
+};
+
+class TrimmedStep : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimmedStep, HoldsOnlyTheDifferingLinesAndRestoresBothTexts)
+{
+    const TrimCase &row = GetParam();
+    SectionList sections = {{"a", {"a1"}}, {"b", row.before}, {"c", {"c1"}}};
+    const SectionList before = sections;
+    NoteHistory history{sections};
+    history.reset();
+    history.linesReplaced(1, std::exchange(sections[1].Lines, row.after), 1);
+    const SectionList after = sections;
+
+    // As much as a step that holds just the kept lines, for a section that had none.
+    SectionList bare = {{"b", {}}};
+    NoteHistory holdingKept{bare};
+    holdingKept.linesReplaced(0, row.kept, 0);
+    EXPECT_EQ(history.heldBytes(), holdingKept.heldBytes());
+
+    ASSERT_TRUE(history.undo(sections));
+    EXPECT_EQ(sections, before);
+    ASSERT_TRUE(history.redo(sections));
+    EXPECT_EQ(sections, after);
+    ASSERT_TRUE(history.undo(sections));
+    EXPECT_EQ(sections, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TrimmedStep, testing::ValuesIn(trimCases), RowName());
 
 } // namespace
 } // namespace quillary
