@@ -22,6 +22,14 @@ size_t bytesOf(const TSection &section)
     return bytes;
 }
 
+size_t bytesOf(const SectionList &sections)
+{
+    size_t bytes = 0;
+    for (const TSection &section : sections)
+        bytes += bytesOf(section);
+    return bytes;
+}
+
 // Moves the lines from `begin` to `end` into a vector of their own; the
 // caller drops what stays behind.
 Lines takeRange(Lines::iterator begin, Lines::iterator end)
@@ -31,8 +39,9 @@ Lines takeRange(Lines::iterator begin, Lines::iterator end)
 
 } // namespace
 
-NoteHistory::NoteHistory(const SectionList &sections)
+NoteHistory::NoteHistory(const SectionList &sections, size_t minimumLimit)
     : m_sections(sections)
+    , m_minimumLimit(minimumLimit)
 {
 }
 
@@ -124,6 +133,25 @@ void NoteHistory::record(Step step)
     m_steps.push_back(std::move(step));
     ++m_position;
     m_changedWithoutStep = false;
+    keepWithinLimit();
+}
+
+void NoteHistory::keepWithinLimit()
+{
+    // Below the minimum the note's size does not matter, and counting it
+    // would cost a pass over every line of a big note at every step.
+    if (m_heldBytes <= m_minimumLimit)
+        return;
+    const size_t limit = std::max(m_minimumLimit, 2 * bytesOf(m_sections));
+    // The newest step stays, whatever it holds: the last operation can always be undone.
+    size_t dropped = 0;
+    while (m_heldBytes > limit && dropped + 1 < m_steps.size())
+        m_heldBytes -= stepBytes(m_steps[dropped++]);
+    m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(dropped));
+    m_position -= dropped;
+    // A saved state before the dropped steps can no longer be undone into.
+    if (m_savedAt)
+        m_savedAt = *m_savedAt >= dropped ? std::optional<size_t>(*m_savedAt - dropped) : std::nullopt;
 }
 
 std::optional<int> NoteHistory::undo(SectionList &sections)
@@ -146,6 +174,8 @@ std::optional<int> NoteHistory::redo(SectionList &sections)
 
 void NoteHistory::take(Step &step, SectionList &sections, bool forwards)
 {
+    // Undo and redo only trade bytes between the note and its steps, so
+    // they keep no limit; the next step does.
     m_heldBytes -= stepBytes(step);
     apply(step, sections, forwards);
     m_heldBytes += stepBytes(step);

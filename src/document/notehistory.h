@@ -15,12 +15,16 @@ namespace quillary {
 // section), so undoing and redoing are swaps and a long history of a big note
 // costs little more than the sections that changed. A step of lines keeps only
 // those between the lines the two texts share at the start and at the end.
+// The steps may hold twice the note's own bytes, or `minimumLimit` when that
+// is more; past it the oldest steps go, never the newest.
 class NoteHistory
 {
 public:
+    static constexpr size_t kDefaultMinimumLimit = size_t(256) << 20;
+
     // `sections` is the note whose steps these are; the history reads it
-    // to keep a step of lines short.
-    explicit NoteHistory(const SectionList &sections);
+    // to keep a step of lines short and to know the note's size.
+    explicit NoteHistory(const SectionList &sections, size_t minimumLimit = kDefaultMinimumLimit);
 
     // A note just created or opened: nothing to undo, and it counts as saved.
     void reset();
@@ -72,6 +76,7 @@ private:
 
     void clearSteps();
     void record(Step step);
+    void keepWithinLimit();
     // Takes `step` forwards or backwards, keeping the count of held bytes.
     void take(Step &step, SectionList &sections, bool forwards);
     // Applies `step` forwards or backwards; the two directions mirror each other.
@@ -86,6 +91,7 @@ private:
     };
 
     const SectionList &m_sections;
+    const size_t m_minimumLimit;
     std::vector<Step> m_steps;
     size_t m_heldBytes = 0;
     Applied m_lastApplied;

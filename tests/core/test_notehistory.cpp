@@ -613,5 +613,93 @@ TEST_P(TrimmedStep, HoldsOnlyTheDifferingLinesAndRestoresBothTexts)
 
 INSTANTIATE_TEST_SUITE_P(Table, TrimmedStep, testing::ValuesIn(trimCases), RowName());
 
+// What the steps may hold. The note's first section holds one line of 1 000
+// copies of a letter, or nothing ("-"); its second one line of
+// `otherLength` letters. The steps may hold twice the note and at least
+// `stepsAllowed` and a half steps of one such line. `ops` are, in order: a
+// letter or "-" accepted into the first section, S save, U undo, R redo.
+// `reach` is every state undo and redo reach afterwards, oldest first, the
+// current one in brackets, a saved one starred.
+struct LimitCase {
+    const char *name;
+    size_t stepsAllowed;
+    size_t otherLength;
+    const char *ops;
+    const char *reach;
+};
+
+const LimitCase limitCases[] = {
+    {"keeps_every_step_within_the_limit", 9, 0, "bcd", "a* b c [d]"},
+    {"drops_the_oldest_steps_first", 2, 0, "bcde", "c d [e]"},
+    {"a_saved_state_among_the_kept_steps_stays_saved", 2, 0, "bcSde", "c* d [e]"},
+    {"a_saved_state_before_the_kept_steps_is_lost", 2, 0, "bScde", "c d [e]"},
+    {"a_save_after_undo_follows_the_dropped_steps", 2, 0, "bcUSde", "b* d [e]"},
+    {"an_undone_step_counts_what_it_holds_then", 2, 0, "b-Uc", "a* b [c]"},
+    {"the_newest_step_stays_even_alone_above_the_limit", 0, 0, "bc-", "c [-]"},
+    {"a_big_note_keeps_twice_its_own_size", 0, 1500, "bcdefg", "c d e f [g]"},
+};
+
+Lines linesOf(char state)
+{
+    return state == '-' ? Lines() : Lines{std::string(1000, state)};
+}
+
+char stateOf(const Lines &lines)
+{
+    if (lines.empty())
+        return '-';
+    return lines == linesOf(lines[0][0]) ? lines[0][0] : '?';
+}
+
+void accept(SectionList &sections, NoteHistory &history, char state)
+{
+    history.linesReplaced(0, std::exchange(sections[0].Lines, linesOf(state)), 0);
+}
+
+size_t bytesOfOneStep()
+{
+    SectionList sections = {{"s", linesOf('a')}};
+    NoteHistory history{sections};
+    accept(sections, history, 'b');
+    return history.heldBytes();
+}
+
+class HistoryLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(HistoryLimit, DropsTheOldestStepsAndKeepsTheSavedState)
+{
+    const LimitCase &row = GetParam();
+    SectionList sections = {{"s", linesOf('a')}, {"t", {std::string(row.otherLength, 't')}}};
+    const size_t step = bytesOfOneStep();
+    NoteHistory history{sections, row.stepsAllowed * step + step / 2};
+    history.reset();
+    for (const char *op = row.ops; *op; ++op) {
+        if (*op == 'S')
+            history.markSaved();
+        else if (*op == 'U')
+            ASSERT_TRUE(history.undo(sections));
+        else if (*op == 'R')
+            ASSERT_TRUE(history.redo(sections));
+        else
+            accept(sections, history, *op);
+    }
+
+    int back = 0;
+    while (history.undo(sections))
+        ++back;
+    std::string reach;
+    for (int at = 0;; ++at) {
+        std::string state(1, stateOf(sections[0].Lines));
+        if (history.isSaved())
+            state += '*';
+        reach += (at ? " " : "") + (at == back ? "[" + state + "]" : state);
+        if (!history.redo(sections))
+            break;
+    }
+    EXPECT_EQ(reach, row.reach);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HistoryLimit, testing::ValuesIn(limitCases), RowName());
+
 } // namespace
 } // namespace quillary
