@@ -19,6 +19,7 @@ NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp
     : m_view(view)
     , m_prompts(prompts)
     , m_dateTimeStamp(std::move(dateTimeStamp))
+    , m_history(m_sections)
 {
 }
 
@@ -89,9 +90,13 @@ void NoteDocument::acceptInto(int index)
     if (index == -1)
         return;
     const int selectedBefore = m_view.selectedIndex();
-    std::vector<std::string> previous = m_view.editorLines();
-    std::swap(m_sections.at(size_t(index)).Lines, previous);
-    m_history.linesReplaced(index, std::move(previous), selectedBefore);
+    std::vector<std::string> lines = m_view.editorLines();
+    std::vector<std::string> &sectionLines = m_sections.at(size_t(index)).Lines;
+    // Accepting the same lines again leaves nothing to undo, but still counts as a change.
+    if (lines == sectionLines)
+        m_history.changedWithoutStep();
+    else
+        m_history.linesReplaced(index, std::exchange(sectionLines, std::move(lines)), selectedBefore);
     setLoadedSection(index);
     m_isAccepted = true;
     m_view.stateChanged();

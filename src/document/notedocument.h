@@ -28,6 +28,7 @@ public:
     const std::string &currentFileName() const { return m_currentFileName; }
     bool isSaved() const { return m_history.isSaved(); }
     bool isAccepted() const { return m_isAccepted; }
+    const NoteHistory &history() const { return m_history; }
     // The section whose text the editor holds, as loaded or as accepted
     // last; -1 when it holds none. Not the active section: a single click
     // moves the selection but loads nothing.

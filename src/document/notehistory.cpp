@@ -2,40 +2,108 @@
 
 #include "document/sectionmove.h"
 
+#include <algorithm>
+#include <cstddef>
+#include <iterator>
 #include <utility>
 
 namespace quillary {
 
-void NoteHistory::reset()
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Lines' bytes as memory counts them, roughly: their text and a string for each.
+size_t bytesOf(const Lines &lines)
+{
+    size_t bytes = 0;
+    for (const std::string &line : lines)
+        bytes += sizeof(std::string) + line.size();
+    return bytes;
+}
+
+size_t bytesOf(const TSection &section)
+{
+    return section.Name.size() + bytesOf(section.Lines);
+}
+
+size_t bytesOf(const SectionList &sections)
+{
+    size_t bytes = 0;
+    for (const TSection &section : sections)
+        bytes += bytesOf(section);
+    return bytes;
+}
+
+// Moves the lines from `begin` to `end` into a vector of their own; the
+// caller drops what stays behind.
+Lines takeRange(Lines::iterator begin, Lines::iterator end)
+{
+    return Lines(std::make_move_iterator(begin), std::make_move_iterator(end));
+}
+
+} // namespace
+
+NoteHistory::NoteHistory(const SectionList &sections, size_t minimumLimit)
+    : m_sections(sections)
+    , m_minimumLimit(minimumLimit)
+{
+}
+
+void NoteHistory::clearSteps()
 {
     m_steps.clear();
+    m_heldBytes = 0;
     m_position = 0;
+    m_changedWithoutStep = false;
+}
+
+void NoteHistory::reset()
+{
+    clearSteps();
     m_savedAt = 0;
 }
 
 void NoteHistory::resetUnsaved()
 {
-    m_steps.clear();
-    m_position = 0;
+    clearSteps();
     m_savedAt.reset();
 }
 
 void NoteHistory::forgetSteps()
 {
     const bool saved = isSaved();
-    m_steps.clear();
-    m_position = 0;
+    clearSteps();
     m_savedAt = saved ? std::optional<size_t>(0) : std::nullopt;
 }
 
 void NoteHistory::markSaved()
 {
     m_savedAt = m_position;
+    m_changedWithoutStep = false;
+}
+
+void NoteHistory::changedWithoutStep()
+{
+    m_changedWithoutStep = true;
 }
 
 void NoteHistory::linesReplaced(int index, std::vector<std::string> previousLines, int selectedBefore)
 {
-    record({Change::Lines, index, index, TSection{{}, std::move(previousLines)}, {}, selectedBefore, index});
+    // Most accepts change a few lines of a long text: the lines both texts
+    // share at the start and at the end stay in the note alone.
+    const Lines &lines = m_sections.at(size_t(index)).Lines;
+    const std::ptrdiff_t shorter = std::ptrdiff_t(std::min(previousLines.size(), lines.size()));
+    const auto start = std::mismatch(previousLines.begin(), previousLines.begin() + shorter, lines.begin()).first;
+    const std::ptrdiff_t first = start - previousLines.begin();
+    const std::ptrdiff_t last =
+        std::mismatch(previousLines.rbegin(), previousLines.rbegin() + (shorter - first), lines.rbegin()).first
+        - previousLines.rbegin();
+    Step step{Change::Lines, index, index, TSection{{}, takeRange(start, previousLines.end() - last)}, {},
+              selectedBefore, index};
+    step.first = size_t(first);
+    step.count = lines.size() - size_t(first + last);
+    record(std::move(step));
 }
 
 void NoteHistory::renamed(int index, std::string previousName, int selectedBefore)
@@ -61,12 +129,35 @@ void NoteHistory::moved(int from, int to, int selectedBefore)
 
 void NoteHistory::record(Step step)
 {
+    for (size_t i = m_position; i < m_steps.size(); ++i)
+        m_heldBytes -= stepBytes(m_steps[i]);
     m_steps.resize(m_position);
     // The saved state was among the steps just dropped: it cannot come back.
     if (m_savedAt && *m_savedAt > m_position)
         m_savedAt.reset();
+    m_heldBytes += stepBytes(step);
     m_steps.push_back(std::move(step));
     ++m_position;
+    m_changedWithoutStep = false;
+    keepWithinLimit();
+}
+
+void NoteHistory::keepWithinLimit()
+{
+    // Below the minimum the note's size does not matter, and counting it
+    // would cost a pass over every line of a big note at every step.
+    if (m_heldBytes <= m_minimumLimit)
+        return;
+    const size_t limit = std::max(m_minimumLimit, 2 * bytesOf(m_sections));
+    // The newest step stays, whatever it holds: the last operation can always be undone.
+    size_t dropped = 0;
+    while (m_heldBytes > limit && dropped + 1 < m_steps.size())
+        m_heldBytes -= stepBytes(m_steps[dropped++]);
+    m_steps.erase(m_steps.begin(), m_steps.begin() + std::ptrdiff_t(dropped));
+    m_position -= dropped;
+    // A saved state before the dropped steps can no longer be undone into.
+    if (m_savedAt)
+        m_savedAt = *m_savedAt >= dropped ? std::optional<size_t>(*m_savedAt - dropped) : std::nullopt;
 }
 
 std::optional<int> NoteHistory::undo(SectionList &sections)
@@ -74,10 +165,7 @@ std::optional<int> NoteHistory::undo(SectionList &sections)
     if (m_position == 0)
         return std::nullopt;
     Step &step = m_steps[--m_position];
-    apply(step, sections, false);
-    recordApplied(step, false);
-    if (step.change == Change::Remove && step.editorText)
-        m_returnedText = ReturnedText{step.index, *std::exchange(step.editorText, std::nullopt)};
+    take(step, sections, false, {});
     return step.selectedBefore;
 }
 
@@ -86,10 +174,7 @@ std::optional<int> NoteHistory::redo(SectionList &sections, const EditorTextOf &
     if (m_position == m_steps.size())
         return std::nullopt;
     Step &step = m_steps[m_position++];
-    if (step.change == Change::Remove && editorTextOf)
-        step.editorText = editorTextOf(step.index);
-    apply(step, sections, true);
-    recordApplied(step, true);
+    take(step, sections, true, editorTextOf);
     return step.selectedAfter;
 }
 
@@ -103,10 +188,31 @@ std::optional<NoteHistory::ReturnedText> NoteHistory::takeReturnedText()
     return std::exchange(m_returnedText, std::nullopt);
 }
 
-void NoteHistory::recordApplied(const Step &step, bool forwards)
+void NoteHistory::take(Step &step, SectionList &sections, bool forwards, const EditorTextOf &editorTextOf)
 {
-    m_lastApplied = {step.change, step.index, step.to, forwards};
+    // Undo and redo only trade bytes between the note and its steps, so
+    // they keep no limit; the next step does.
+    m_heldBytes -= stepBytes(step);
     m_returnedText.reset();
+    if (step.change == Change::Remove) {
+        // The editor's text leaves with the section and comes back with it.
+        if (forwards && editorTextOf)
+            step.editorText = editorTextOf(step.index);
+        else if (!forwards && step.editorText)
+            m_returnedText = ReturnedText{step.index, *std::exchange(step.editorText, std::nullopt)};
+    }
+    apply(step, sections, forwards);
+    m_heldBytes += stepBytes(step);
+    m_lastApplied = {step.change, step.index, step.to, forwards};
+    m_changedWithoutStep = false;
+}
+
+size_t NoteHistory::stepBytes(const Step &step)
+{
+    size_t bytes = sizeof(Step) + bytesOf(step.held);
+    if (step.editorText)
+        bytes += bytesOf(*step.editorText);
+    return bytes;
 }
 
 int NoteHistory::whereNow(int index) const
@@ -135,9 +241,16 @@ void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)
 {
     const auto at = sections.begin() + step.index;
     switch (step.change) {
-    case Change::Lines:
-        std::swap(at->Lines, step.held.Lines);
+    case Change::Lines: {
+        const auto begin = at->Lines.begin() + std::ptrdiff_t(step.first);
+        Lines out = takeRange(begin, begin + std::ptrdiff_t(step.count));
+        const auto gap = at->Lines.erase(begin, begin + std::ptrdiff_t(step.count));
+        at->Lines.insert(gap, std::make_move_iterator(step.held.Lines.begin()),
+                         std::make_move_iterator(step.held.Lines.end()));
+        step.count = step.held.Lines.size();
+        step.held.Lines = std::move(out);
         break;
+    }
     case Change::Name:
         std::swap(at->Name, step.held.Name);
         break;

@@ -14,10 +14,19 @@ namespace quillary {
 // redo, and where among them the note was last saved. A step keeps only what
 // is out of the note at the moment (a section's other text or name, a removed
 // section), so undoing and redoing are swaps and a long history of a big note
-// costs little more than the sections that changed.
+// costs little more than the sections that changed. A step of lines keeps only
+// those between the lines the two texts share at the start and at the end.
+// The steps may hold twice the note's own bytes, or `minimumLimit` when that
+// is more; past it the oldest steps go, never the newest.
 class NoteHistory
 {
 public:
+    static constexpr size_t kDefaultMinimumLimit = size_t(256) << 20;
+
+    // `sections` is the note whose steps these are; the history reads it
+    // to keep a step of lines short and to know the note's size.
+    explicit NoteHistory(const SectionList &sections, size_t minimumLimit = kDefaultMinimumLimit);
+
     // A note just created or opened: nothing to undo, and it counts as saved.
     void reset();
     // A note that differs from its file, with nothing to undo: a recovered one.
@@ -26,8 +35,11 @@ public:
     void forgetSteps();
     // The note was written as it is now.
     void markSaved();
-    // True exactly when the note is as it was last created, opened or saved.
-    bool isSaved() const { return m_savedAt == m_position; }
+    // True exactly when the note is as it was last created, opened or saved,
+    // and no change without a step came since.
+    bool isSaved() const { return !m_changedWithoutStep && m_savedAt == m_position; }
+    // The bytes the steps hold, with a share for each step and each line.
+    size_t heldBytes() const { return m_heldBytes; }
 
     // Record an operation just done to the note; `selectedBefore` is the
     // active section before it. Each drops the steps undone before it.
@@ -39,6 +51,10 @@ public:
     void removed(int index, TSection section, int selectedBefore,
                  std::optional<std::vector<std::string>> editorText = std::nullopt);
     void moved(int from, int to, int selectedBefore);
+    // The note counts as changed though nothing was done to undo, as when
+    // the editor's lines are accepted into a section that holds them already;
+    // until the next step, undo, redo or save.
+    void changedWithoutStep();
 
     // The editor's unaccepted text of section `index` when the editor holds
     // that section, else nothing; asked when a redo removes a section again.
@@ -71,12 +87,20 @@ private:
         std::optional<std::vector<std::string>> editorText; // with a removed section, while it is out
         int selectedBefore;
         int selectedAfter;
+        // For lines: `held.Lines` stand for the `count` lines of the section from `first`.
+        size_t first = 0;
+        size_t count = 0;
     };
 
+    void clearSteps();
     void record(Step step);
+    void keepWithinLimit();
+    // Takes `step` forwards or backwards, keeping the count of held bytes.
+    // A removal redone takes the editor's text of its section along.
+    void take(Step &step, SectionList &sections, bool forwards, const EditorTextOf &editorTextOf);
     // Applies `step` forwards or backwards; the two directions mirror each other.
     static void apply(Step &step, SectionList &sections, bool forwards);
-    void recordApplied(const Step &step, bool forwards);
+    static size_t stepBytes(const Step &step);
 
     struct Applied {
         Change change = Change::Lines;
@@ -85,11 +109,15 @@ private:
         bool forwards = true;
     };
 
+    const SectionList &m_sections;
+    const size_t m_minimumLimit;
     std::vector<Step> m_steps;
+    size_t m_heldBytes = 0;
     Applied m_lastApplied;
     size_t m_position = 0;
     // Where the note was last saved; none while no saved state can be reached.
     std::optional<size_t> m_savedAt;
+    bool m_changedWithoutStep = false;
     std::optional<ReturnedText> m_returnedText;
 };
 

@@ -767,6 +767,34 @@ const OperationCase goToSectionCases[] = {
 
 INSTANTIATE_TEST_SUITE_P(GoToSection, Operations, testing::ValuesIn(goToSectionCases), RowName());
 
+// Accepts that change one line of a long section keep that line only, as
+// much as the same accepts in a section of three lines, and undo them all.
+TEST(AcceptHistory, KeepsOnlyTheChangedLinesWhateverTheSectionsLength)
+{
+    const auto heldByAccepts = [](size_t lineCount) {
+        Scene s;
+        start(s, Start::NewNote);
+        Lines lines;
+        for (size_t i = 0; i < lineCount; ++i)
+            lines.push_back("line " + std::to_string(i));
+        lines[lineCount / 2] = "the middle";
+        const Lines original = lines;
+        s.view.type(lines);
+        s.document.acceptSection();
+        for (int i = 0; i < 20; ++i) {
+            lines[lineCount / 2] = "change " + std::to_string(i);
+            s.view.type(lines);
+            s.document.acceptSection();
+        }
+        const size_t held = s.document.history().heldBytes();
+        for (int i = 0; i < 20; ++i)
+            s.document.undo();
+        EXPECT_EQ(s.document.sections().at(0).Lines, original) << lineCount << " lines";
+        return held;
+    };
+    EXPECT_EQ(heldByAccepts(100000), heldByAccepts(3));
+}
+
 // A note brought back from a snapshot.
 
 NoteSnapshot keptNote(const std::string &fileName)

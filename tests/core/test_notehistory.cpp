@@ -252,6 +252,12 @@ void acceptX(Scene &s)
     s.view.type({"x"});
     s.document.acceptSection();
 }
+// F4 without typing: the editor holds the active section's lines as they are.
+void acceptUnchanged(Scene &s)
+{
+    s.document.loadSection(s.view.selectedIndex());
+    s.document.acceptSection();
+}
 void renameToR(Scene &s)
 {
     s.prompts.textAnswers = {"R"};
@@ -304,6 +310,25 @@ const StoryCase storyCases[] = {
       {moveDown, "B(b1,b2) A(a1) C() @1 unsaved"},
       {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
       {redo, "B(b1,b2) A(a1) C() @1 unsaved"}}},
+    {"an_unchanged_accept_adds_no_step_but_marks_unsaved",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {save, "A(x) B(b1,b2) C() @0 saved"},
+      {acceptUnchanged, "A(x) B(b1,b2) C() @0 unsaved"},
+      {save, "A(x) B(b1,b2) C() @0 saved"},
+      {acceptUnchanged, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {redo, "A(x) B(b1,b2) C() @0 saved"},
+      {redo, "A(x) B(b1,b2) C() @0 saved"}}},
+    {"an_unchanged_accept_into_a_fresh_note_leaves_nothing_to_undo",
+     {{acceptUnchanged, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {undo, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {save, opened}}},
+    {"an_unchanged_accept_keeps_what_could_be_redone",
+     {{acceptX, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, opened},
+      {acceptUnchanged, "A(a1) B(b1,b2) C() @0 unsaved"},
+      {redo, "A(x) B(b1,b2) C() @0 unsaved"},
+      {undo, opened}}},
     {"opening_clears_the_history",
      {{moveDown, "B(b1,b2) A(a1) C() @1 unsaved"},
       {reopen, opened},
@@ -520,7 +545,7 @@ class WhereNow : public testing::TestWithParam<WhereNowCase> {};
 TEST_P(WhereNow, FollowsASectionThroughTheLastStep)
 {
     SectionList sections = {{"a", {"a1"}}, {"b", {"b1"}}, {"c", {}}, {"d", {}}};
-    NoteHistory history;
+    NoteHistory history{sections};
     history.reset();
     GetParam().operation(sections, history);
     ASSERT_TRUE(history.undo(sections));
@@ -534,6 +559,147 @@ TEST_P(WhereNow, FollowsASectionThroughTheLastStep)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, WhereNow, testing::ValuesIn(whereNowCases), RowName());
+
+// A step of lines keeps only the lines that differ between the two texts, and
+// its undo and redo give back each text exactly.
+struct TrimCase {
+    const char *name;
+    Lines before;
+    Lines after;
+    Lines kept; // the lines of `before` the step holds
+};
+
+const TrimCase trimCases[] = {
+    {"change_at_the_start", {"a", "b", "c", "d"}, {"A", "b", "c", "d"}, {"a"}},
+    {"change_in_the_middle", {"a", "b", "c", "d"}, {"a", "B", "c", "d"}, {"b"}},
+    {"change_at_the_end", {"a", "b", "c", "d"}, {"a", "b", "c", "D"}, {"d"}},
+    {"lines_inserted", {"a", "b", "c"}, {"a", "x", "y", "b", "c"}, {}},
+    {"lines_removed", {"a", "b", "c", "d"}, {"a", "d"}, {"b", "c"}},
+    {"all_replaced", {"a", "b"}, {"x", "y", "z"}, {"a", "b"}},
+    {"to_empty", {"a", "b"}, {}, {"a", "b"}},
+    {"from_empty", {}, {"a", "b"}, {}},
+    {"a_repeated_line_grows", {"x", "x", "b"}, {"x", "x", "x", "b"}, {}},
+    {"a_repeated_line_shrinks", {"x", "x", "x", "x"}, {"x", "x", "x"}, {"x"}},
+    {"blank_lines_shrink", {"", "", ""}, {""}, {"", ""}},
+    {"the_same_line_at_both_ends_shrinks", {"a", "b", "a"}, {"a"}, {"b", "a"}},
+    {"the_same_line_at_both_ends_grows", {"a"}, {"a", "b", "a"}, {}},
+};
+
+class TrimmedStep : public testing::TestWithParam<TrimCase> {};
+
+TEST_P(TrimmedStep, HoldsOnlyTheDifferingLinesAndRestoresBothTexts)
+{
+    const TrimCase &row = GetParam();
+    SectionList sections = {{"a", {"a1"}}, {"b", row.before}, {"c", {"c1"}}};
+    const SectionList before = sections;
+    NoteHistory history{sections};
+    history.reset();
+    history.linesReplaced(1, std::exchange(sections[1].Lines, row.after), 1);
+    const SectionList after = sections;
+
+    // As much as a step that holds just the kept lines, for a section that had none.
+    SectionList bare = {{"b", {}}};
+    NoteHistory holdingKept{bare};
+    holdingKept.linesReplaced(0, row.kept, 0);
+    EXPECT_EQ(history.heldBytes(), holdingKept.heldBytes());
+
+    ASSERT_TRUE(history.undo(sections));
+    EXPECT_EQ(sections, before);
+    ASSERT_TRUE(history.redo(sections));
+    EXPECT_EQ(sections, after);
+    ASSERT_TRUE(history.undo(sections));
+    EXPECT_EQ(sections, before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TrimmedStep, testing::ValuesIn(trimCases), RowName());
+
+// What the steps may hold. The note's first section holds one line of 1 000
+// copies of a letter, or nothing ("-"); its second one line of
+// `otherLength` letters. The steps may hold twice the note and at least
+// `stepsAllowed` and a half steps of one such line. `ops` are, in order: a
+// letter or "-" accepted into the first section, S save, U undo, R redo.
+// `reach` is every state undo and redo reach afterwards, oldest first, the
+// current one in brackets, a saved one starred.
+struct LimitCase {
+    const char *name;
+    size_t stepsAllowed;
+    size_t otherLength;
+    const char *ops;
+    const char *reach;
+};
+
+const LimitCase limitCases[] = {
+    {"keeps_every_step_within_the_limit", 9, 0, "bcd", "a* b c [d]"},
+    {"drops_the_oldest_steps_first", 2, 0, "bcde", "c d [e]"},
+    {"a_saved_state_among_the_kept_steps_stays_saved", 2, 0, "bcSde", "c* d [e]"},
+    {"a_saved_state_before_the_kept_steps_is_lost", 2, 0, "bScde", "c d [e]"},
+    {"a_save_after_undo_follows_the_dropped_steps", 2, 0, "bcUSde", "b* d [e]"},
+    {"an_undone_step_counts_what_it_holds_then", 2, 0, "b-Uc", "a* b [c]"},
+    {"the_newest_step_stays_even_alone_above_the_limit", 0, 0, "bc-", "c [-]"},
+    {"a_big_note_keeps_twice_its_own_size", 0, 1500, "bcdefg", "c d e f [g]"},
+};
+
+Lines linesOf(char state)
+{
+    return state == '-' ? Lines() : Lines{std::string(1000, state)};
+}
+
+char stateOf(const Lines &lines)
+{
+    if (lines.empty())
+        return '-';
+    return lines == linesOf(lines[0][0]) ? lines[0][0] : '?';
+}
+
+void accept(SectionList &sections, NoteHistory &history, char state)
+{
+    history.linesReplaced(0, std::exchange(sections[0].Lines, linesOf(state)), 0);
+}
+
+size_t bytesOfOneStep()
+{
+    SectionList sections = {{"s", linesOf('a')}};
+    NoteHistory history{sections};
+    accept(sections, history, 'b');
+    return history.heldBytes();
+}
+
+class HistoryLimit : public testing::TestWithParam<LimitCase> {};
+
+TEST_P(HistoryLimit, DropsTheOldestStepsAndKeepsTheSavedState)
+{
+    const LimitCase &row = GetParam();
+    SectionList sections = {{"s", linesOf('a')}, {"t", {std::string(row.otherLength, 't')}}};
+    const size_t step = bytesOfOneStep();
+    NoteHistory history{sections, row.stepsAllowed * step + step / 2};
+    history.reset();
+    for (const char *op = row.ops; *op; ++op) {
+        if (*op == 'S')
+            history.markSaved();
+        else if (*op == 'U')
+            ASSERT_TRUE(history.undo(sections));
+        else if (*op == 'R')
+            ASSERT_TRUE(history.redo(sections));
+        else
+            accept(sections, history, *op);
+    }
+
+    int back = 0;
+    while (history.undo(sections))
+        ++back;
+    std::string reach;
+    for (int at = 0;; ++at) {
+        std::string state(1, stateOf(sections[0].Lines));
+        if (history.isSaved())
+            state += '*';
+        reach += (at ? " " : "") + (at == back ? "[" + state + "]" : state);
+        if (!history.redo(sections))
+            break;
+    }
+    EXPECT_EQ(reach, row.reach);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, HistoryLimit, testing::ValuesIn(limitCases), RowName());
 
 } // namespace
 } // namespace quillary
