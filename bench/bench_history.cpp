@@ -4,7 +4,7 @@
 // keep for undo, against the note's own size.
 #include "document/notefileio.h"
 #include "timing.h"
-#include "window/noteeditor.h"
+#include "editor/noteeditor.h"
 #include "window/sectionlistbox.h"
 #include "window/tfrmmain.h"
 

@@ -8,7 +8,7 @@
 // given as arguments; the default is 1 10 50.
 #include "document/notefileio.h"
 #include "timing.h"
-#include "window/noteeditor.h"
+#include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>

@@ -4,7 +4,7 @@
 // at the editor's width for accepting. Best of several runs.
 #include "document/notefileio.h"
 #include "timing.h"
-#include "window/noteeditor.h"
+#include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>

@@ -6,7 +6,7 @@
 #include "document/notefileio.h"
 #include "document/recoveryfolder.h"
 #include "timing.h"
-#include "window/noteeditor.h"
+#include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #include "document/notesearch.h"
 
 #include "document/casefold.h"
-#include "document/utf8.h"
+#include "fileio/utf8.h"
 
 #include <algorithm>
 #include <climits>

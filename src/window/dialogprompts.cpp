@@ -1,6 +1,6 @@
 #include "window/dialogprompts.h"
 
-#include "window/bytetext.h"
+#include "editor/bytetext.h"
 #include "window/windowtitle.h"
 
 #include <QAbstractItemView>

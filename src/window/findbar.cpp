@@ -1,9 +1,9 @@
 #include "window/findbar.h"
 
 #include "document/notedocument.h"
-#include "window/breakmarks.h"
-#include "window/bytetext.h"
-#include "window/noteeditor.h"
+#include "editor/breakmarks.h"
+#include "editor/bytetext.h"
+#include "editor/noteeditor.h"
 #include "window/sectionlistbox.h"
 
 #include <QCheckBox>

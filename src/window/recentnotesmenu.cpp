@@ -1,7 +1,7 @@
 #include "window/recentnotesmenu.h"
 
 #include "placement/inifile.h"
-#include "window/bytetext.h"
+#include "editor/bytetext.h"
 
 #include <QToolButton>
 

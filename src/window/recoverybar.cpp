@@ -3,7 +3,7 @@
 #include "document/datetimestamp.h"
 #include "document/notedocument.h"
 #include "document/prompts.h"
-#include "window/bytetext.h"
+#include "editor/bytetext.h"
 #include "window/recoverykeeper.h"
 
 #include <QHBoxLayout>

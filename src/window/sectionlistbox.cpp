@@ -1,6 +1,6 @@
 #include "window/sectionlistbox.h"
 
-#include "window/bytetext.h"
+#include "editor/bytetext.h"
 #include "window/windowtitle.h"
 
 #include <QAbstractItemView>

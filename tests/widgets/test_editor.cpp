@@ -1,8 +1,8 @@
 // The editor's own rules, which the note operations rely on: its lines are
 // the displayed lines, appending goes to the end, and only edits and appends
 // raise the change event. And the list's selection rules.
-#include "window/bytetext.h"
-#include "window/noteeditor.h"
+#include "editor/bytetext.h"
+#include "editor/noteeditor.h"
 #include "window/sectionlistbox.h"
 #include "../support/tablerows.h"
 

@@ -2,8 +2,8 @@
 // one that holds all of it: each row plays the same keys on both, one with a
 // window of a few dozen paragraphs, and compares the whole text, the
 // displayed lines and where the caret was (by typing a marker there).
-#include "window/linestack.h"
-#include "window/noteeditor.h"
+#include "editor/linestack.h"
+#include "editor/noteeditor.h"
 #include "../support/tablerows.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 // Shift+Enter go from match to match across sections, the list shows each
 // section's count, and unaccepted text is offered before another section
 // is loaded.
-#include "window/breakmarks.h"
+#include "editor/breakmarks.h"
 #include "windowfixture.h"
 
 #include "../support/filebytes.h"

@@ -2,9 +2,9 @@
 // them out in time linear in their length, and the marks must change nothing
 // the user or a note file sees. Each case is compared with a plain Qt editor
 // holding the same text without marks.
-#include "window/breakmarks.h"
-#include "window/bytetext.h"
-#include "window/noteeditor.h"
+#include "editor/breakmarks.h"
+#include "editor/bytetext.h"
+#include "editor/noteeditor.h"
 #include "../support/tablerows.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "../support/scriptedprompts.h"
-#include "window/noteeditor.h"
+#include "editor/noteeditor.h"
 #include "window/sectionlistbox.h"
 #include "window/tfrmmain.h"
 

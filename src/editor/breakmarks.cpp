@@ -1,6 +1,6 @@
-#include "window/breakmarks.h"
+#include "editor/breakmarks.h"
 
-#include "window/bytetext.h"
+#include "editor/bytetext.h"
 
 #include <QTextBoundaryFinder>
 

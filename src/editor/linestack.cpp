@@ -1,4 +1,4 @@
-#include "window/linestack.h"
+#include "editor/linestack.h"
 
 #include <algorithm>
 

@@ -2,8 +2,8 @@
 // around what is in view, the rest waits in two stacks of bytes, and the
 // window moves as the view nears one of its ends. A scroll bar of our own
 // lies over the document's and stands for the whole text.
-#include "window/breakmarks.h"
-#include "window/noteeditor.h"
+#include "editor/breakmarks.h"
+#include "editor/noteeditor.h"
 
 #include <QAction>
 #include <QContextMenuEvent>

@@ -1,6 +1,6 @@
-#include "window/bytetext.h"
+#include "editor/bytetext.h"
 
-#include "document/utf8.h"
+#include "fileio/utf8.h"
 
 namespace quillary {
 

@@ -1,6 +1,6 @@
-#include "window/noteeditor.h"
+#include "editor/noteeditor.h"
 
-#include "window/breakmarks.h"
+#include "editor/breakmarks.h"
 
 #include <QKeyEvent>
 #include <QMimeData>

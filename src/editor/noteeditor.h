@@ -1,6 +1,6 @@
 #pragma once
 
-#include "window/linestack.h"
+#include "editor/linestack.h"
 
 #include <QPlainTextEdit>
 
