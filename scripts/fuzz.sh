@@ -1,14 +1,18 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and fuzzes each byte reader (the
 # note file, the settings file and the recovery snapshot) and the note
-# search for a bounded time, starting from the committed seed corpus.
+# search for a bounded time, starting from the committed seed corpus; then,
+# when the widget tests are built in build/, plays the editor's differential
+# test on seeds of the moment.
 #   scripts/fuzz.sh [build-folder]      (default: build-fuzz in the repository)
 #   FUZZ_SECONDS=300 scripts/fuzz.sh    (default: 30 seconds for each reader)
+#   FUZZ_EDITOR_SECONDS=600 ...         (default: FUZZ_SECONDS; 0 skips the editor)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
+editor_seconds=${FUZZ_EDITOR_SECONDS:-$seconds}
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUILLARY_FUZZ=ON >/dev/null
 cmake --build "$build" --target fuzz_notefile fuzz_inifile fuzz_notesearch fuzz_snapshot
@@ -32,3 +36,11 @@ for reader in notefile inifile notesearch snapshot; do
     runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$log" | tail -n 1)
     echo "fuzz $reader: ${runs:-?} runs, no crash"
 done
+
+editor_test="$root/build/tests/test_editordifferential"
+if [ "$editor_seconds" -gt 0 ] && [ -x "$editor_test" ]; then
+    seed=$(( (RANDOM << 15 | RANDOM) + 1 ))
+    echo "fuzz editor: seeds from $seed for $editor_seconds s"
+    QT_QPA_PLATFORM=offscreen QUILLARY_EDITOR_DIFF_SECONDS="$editor_seconds" QUILLARY_EDITOR_DIFF_SEED="$seed" \
+        "$editor_test" --gtest_brief=1
+fi

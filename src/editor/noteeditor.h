@@ -42,6 +42,21 @@ public:
     int windowStart() const { return int(m_before.size()); }
     // Brings paragraph `paragraph` of the whole text into the document and returns its block.
     QTextBlock paragraphBlock(int paragraph);
+    // Where the selection's anchor and the caret stand in the whole text,
+    // also while the caret waits outside: paragraphs, and positions in the
+    // text the document holds for them.
+    struct CaretPlaces {
+        int anchorParagraph = 0;
+        int anchorColumn = 0;
+        int paragraph = 0;
+        int column = 0;
+        bool operator==(const CaretPlaces &other) const
+        {
+            return anchorParagraph == other.anchorParagraph && anchorColumn == other.anchorColumn
+                && paragraph == other.paragraph && column == other.column;
+        }
+    };
+    CaretPlaces caretPlaces() const;
 
     // The displayed lines as bytes; a line break at the very end of the
     // text starts no further line, so an empty editor has none.

@@ -257,6 +257,13 @@ int NoteEditor::lastVisibleBlockNumber() const
     return last;
 }
 
+NoteEditor::CaretPlaces NoteEditor::caretPlaces() const
+{
+    const TextPlace anchor = m_parked ? m_parked->anchor : placeOf(textCursor().anchor());
+    const TextPlace position = m_parked ? m_parked->position : placeOf(textCursor().position());
+    return {anchor.paragraph, anchor.column, position.paragraph, position.column};
+}
+
 NoteEditor::TextPlace NoteEditor::placeOf(int position) const
 {
     const QTextBlock block = document()->findBlock(position);

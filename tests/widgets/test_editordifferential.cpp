@@ -1,0 +1,596 @@
+// Random texts and random actions played on three editors side by side: one
+// holding a small window of the text, one holding all of it, and, for texts
+// where the editor adds nothing of its own, a bare QPlainTextEdit. After every
+// step the whole text, the displayed lines, the caret and what a copy put on
+// the clipboard must agree. A failing case is shrunk to the fewest actions
+// that still fail and printed with the line that replays it.
+//
+// QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
+// QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
+// QUILLARY_EDITOR_DIFF_REPLAY   "seed" or "seed:i,j,k": one case, or only its actions i, j, k
+#include "editor/noteeditor.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QPlainTextDocumentLayout>
+#include <QScrollBar>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWheelEvent>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace quillary {
+namespace {
+
+using Lines = std::vector<std::string>;
+using Random = std::mt19937;
+
+int between(Random &random, int low, int high)
+{
+    return std::uniform_int_distribution<int>(low, high)(random);
+}
+
+bool chance(Random &random, int percent)
+{
+    return between(random, 1, 100) <= percent;
+}
+
+template<typename T>
+const T &pick(Random &random, const std::vector<T> &choices)
+{
+    return choices[std::size_t(between(random, 0, int(choices.size()) - 1))];
+}
+
+// Pieces of text that exercise shaping, wrapping and the editor's own marks.
+const std::vector<std::string> unusualPieces = {
+    "e\xCC\x81",                       // a combining accent
+    "\xF0\x9F\x98\x80",                // an emoji
+    "\xF0\x9F\x91\xA9\xE2\x80\x8D\xF0\x9F\x92\xBB", // a ZWJ sequence
+    "\xD9\x85\xD8\xB1\xD8\xAD\xD8\xA8\xD8\xA7",     // Arabic
+    "\xD7\xA9\xD7\x9C\xD7\x95\xD7\x9D",             // Hebrew
+    "\xE6\xBC\xA2\xE5\xAD\x97\xE3\x81\x8B\xE3\x81\xAA", // CJK and kana
+    "\t",
+};
+const std::string usersZeroWidthSpace = "\xE2\x80\x8B";
+
+std::string word(Random &random, int letters)
+{
+    std::string text;
+    for (int i = 0; i < letters; ++i)
+        text += char('a' + between(random, 0, 25));
+    return text;
+}
+
+// `ownMarks`: the text may hold what the editor keeps in a form of its own
+// (the user's zero-width spaces, words long enough to carry break marks),
+// where a bare editor is no measure.
+std::string paragraph(Random &random, bool ownMarks)
+{
+    const int kind = between(random, 0, 99);
+    if (kind < 10)
+        return {};
+    std::string text;
+    if (kind < 45) {
+        for (int words = between(random, 1, 5); words > 0; --words)
+            text += word(random, between(random, 1, 8)) + " ";
+    } else if (kind < 65) {
+        for (int words = between(random, 15, 60); words > 0; --words)
+            text += word(random, between(random, 1, 10)) + (chance(random, 10) ? "\t" : " ");
+    } else if (kind < 75) {
+        text = word(random, between(random, 40, 600));
+    } else if (kind < 95) {
+        for (int pieces = between(random, 2, 12); pieces > 0; --pieces)
+            text += chance(random, 50) ? pick(random, unusualPieces) : word(random, between(random, 1, 6)) + " ";
+        if (ownMarks && chance(random, 30))
+            text.insert(text.size() / 2, usersZeroWidthSpace);
+    } else {
+        text = ownMarks ? word(random, between(random, 8300, 9000)) + " tail" : word(random, 300);
+    }
+    return text;
+}
+
+enum class Act {
+    Type, Return, Backspace, Delete, Left, Right, Up, Down, Home, End, TextHome, TextEnd, PageUp, PageDown,
+    SelectAll, Cut, Copy, Paste, Undo, Redo, Wheel, ScrollTo, Click, Resize, Append, FindSelect
+};
+
+const char *const actNames[] = {"type", "return", "backspace", "delete", "left", "right", "up", "down", "home",
+                                "end", "ctrl+home", "ctrl+end", "page up", "page down", "ctrl+a", "ctrl+x",
+                                "ctrl+c", "ctrl+v", "ctrl+z", "ctrl+shift+z", "wheel", "scroll to", "click",
+                                "resize", "append", "find select"};
+
+struct Action {
+    Act act = Act::Type;
+    bool shift = false;
+    int times = 1;
+    int a = 0, b = 0, c = 0; // what the act needs: a paragraph and columns, a point, a size, a delta
+    std::string text;
+};
+
+std::string describe(const Action &action)
+{
+    std::ostringstream out;
+    out << (action.shift ? "shift+" : "") << actNames[int(action.act)];
+    if (action.times > 1)
+        out << " x" << action.times;
+    if (action.act == Act::Wheel || action.act == Act::ScrollTo || action.act == Act::Click
+        || action.act == Act::Resize || action.act == Act::FindSelect)
+        out << " (" << action.a << ", " << action.b << ", " << action.c << ")";
+    if (!action.text.empty())
+        out << " \"" << action.text << '"';
+    return out.str();
+}
+
+struct Case {
+    unsigned seed = 0;
+    bool bare = false; // also played on a bare QPlainTextEdit
+    Lines text;
+    NoteEditor::WindowLimits limits;
+    QSize size;
+    std::vector<Action> actions;
+};
+
+Action randomAction(Random &random, const Case &c)
+{
+    const int paragraphs = int(c.text.size());
+    Action action;
+    action.act = Act(between(random, 0, int(Act::FindSelect)));
+    switch (action.act) {
+    case Act::Type:
+        action.text = chance(random, 70) ? word(random, between(random, 1, 6)) + " " : pick(random, unusualPieces);
+        break;
+    case Act::Left:
+    case Act::Right:
+    case Act::Up:
+    case Act::Down:
+        action.times = between(random, 1, 30);
+        action.shift = chance(random, 25);
+        break;
+    case Act::Home:
+    case Act::End:
+    case Act::TextHome:
+    case Act::TextEnd:
+    case Act::PageUp:
+    case Act::PageDown:
+        action.shift = chance(random, 25);
+        action.times = action.act == Act::PageUp || action.act == Act::PageDown ? between(random, 1, 4) : 1;
+        break;
+    case Act::Backspace:
+    case Act::Delete:
+        action.times = between(random, 1, 4);
+        break;
+    case Act::Wheel:
+        action.a = between(random, -6, 6) * 120;
+        break;
+    case Act::ScrollTo:
+        action.a = between(random, 0, std::max(0, paragraphs - 1));
+        break;
+    case Act::Click:
+        action.a = between(random, 2, c.size.width() - 20);
+        action.b = between(random, 2, c.size.height() - 4);
+        break;
+    case Act::Resize:
+        action.a = between(random, 180, 500);
+        action.b = between(random, 100, 300);
+        break;
+    case Act::Append:
+        action.text = word(random, between(random, 1, 12));
+        break;
+    case Act::FindSelect:
+        action.a = between(random, 0, std::max(0, paragraphs - 1));
+        action.b = between(random, 0, 40);
+        action.c = action.b + between(random, 0, 8);
+        break;
+    default:
+        break;
+    }
+    return action;
+}
+
+Case makeCase(unsigned seed)
+{
+    Random random(seed);
+    Case c;
+    c.seed = seed;
+    c.bare = chance(random, 60);
+    for (int count = between(random, 1, 120); count > 0; --count)
+        c.text.push_back(paragraph(random, !c.bare));
+    c.limits = {between(random, 3, 40), between(random, 200, 6000)};
+    c.size = QSize(between(random, 200, 500), between(random, 100, 300));
+    for (int count = between(random, 10, 60); count > 0; --count)
+        c.actions.push_back(randomAction(random, c));
+    return c;
+}
+
+// The three editors of one case, loaded and shown alike.
+struct Players {
+    explicit Players(const Case &c)
+    {
+        windowed.setWindowLimits(c.limits);
+        for (QPlainTextEdit *editor : all()) {
+            editor->resize(c.size);
+            editor->show();
+        }
+        bare.setFont(whole.font());
+        bare.setLineWrapMode(whole.lineWrapMode());
+        bare.setWordWrapMode(whole.wordWrapMode());
+        bare.setTabStopDistance(whole.tabStopDistance());
+        bare.setHorizontalScrollBarPolicy(whole.horizontalScrollBarPolicy());
+        bare.setVerticalScrollBarPolicy(whole.verticalScrollBarPolicy());
+        bare.setTabChangesFocus(whole.tabChangesFocus());
+        windowed.appendLines(c.text);
+        whole.appendLines(c.text);
+        bare.setPlainText(QString::fromStdString(wholeText(whole.textLines())));
+        bare.moveCursor(QTextCursor::End);
+        QCoreApplication::processEvents();
+    }
+
+    static std::string wholeText(const Lines &paragraphs)
+    {
+        std::string text;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            text += (i ? "\n" : "") + paragraphs[i];
+        return text;
+    }
+
+    std::vector<QPlainTextEdit *> all() { return {&windowed, &whole, &bare}; }
+
+    NoteEditor windowed;
+    NoteEditor whole;
+    QPlainTextEdit bare;
+};
+
+QScrollBar *barOf(QPlainTextEdit &editor)
+{
+    QScrollBar *own = editor.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"));
+    return own && own->isVisible() ? own : editor.verticalScrollBar();
+}
+
+void play(const Action &action, QPlainTextEdit &editor)
+{
+    auto keys = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (action.shift)
+            modifiers |= Qt::ShiftModifier;
+        for (int i = 0; i < action.times; ++i) {
+            QTest::keyClick(&editor, key, modifiers);
+            QCoreApplication::processEvents();
+        }
+    };
+    switch (action.act) {
+    case Act::Type:
+        // As an input method commits it; the editor's Tab key moves the focus.
+        QTest::sendKeyEvent(QTest::Click, &editor, Qt::Key_unknown, QString::fromStdString(action.text),
+                            Qt::NoModifier);
+        break;
+    case Act::Return: keys(Qt::Key_Return); break;
+    case Act::Backspace: keys(Qt::Key_Backspace); break;
+    case Act::Delete: keys(Qt::Key_Delete); break;
+    case Act::Left: keys(Qt::Key_Left); break;
+    case Act::Right: keys(Qt::Key_Right); break;
+    case Act::Up: keys(Qt::Key_Up); break;
+    case Act::Down: keys(Qt::Key_Down); break;
+    case Act::Home: keys(Qt::Key_Home); break;
+    case Act::End: keys(Qt::Key_End); break;
+    case Act::TextHome: keys(Qt::Key_Home, Qt::ControlModifier); break;
+    case Act::TextEnd: keys(Qt::Key_End, Qt::ControlModifier); break;
+    case Act::PageUp: keys(Qt::Key_PageUp); break;
+    case Act::PageDown: keys(Qt::Key_PageDown); break;
+    case Act::SelectAll: keys(Qt::Key_A, Qt::ControlModifier); break;
+    case Act::Cut: keys(Qt::Key_X, Qt::ControlModifier); break;
+    case Act::Copy: keys(Qt::Key_C, Qt::ControlModifier); break;
+    case Act::Paste: keys(Qt::Key_V, Qt::ControlModifier); break;
+    case Act::Undo: keys(Qt::Key_Z, Qt::ControlModifier); break;
+    case Act::Redo: keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); break;
+    case Act::Wheel: {
+        const QPointF at(20, 20);
+        QWheelEvent wheel(at, editor.viewport()->mapToGlobal(at), QPoint(), QPoint(0, action.a), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(editor.viewport(), &wheel);
+        break;
+    }
+    case Act::ScrollTo: {
+        QScrollBar *bar = barOf(editor);
+        // The windowed editor's own bar counts paragraphs; the others count lines.
+        if (bar->objectName() == QLatin1String("sectionScrollBar"))
+            bar->setValue(action.a);
+        else
+            bar->setValue(editor.document()->findBlockByNumber(action.a).firstLineNumber());
+        break;
+    }
+    case Act::Click:
+        QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(action.a, action.b));
+        break;
+    case Act::Resize:
+        editor.resize(action.a, action.b);
+        break;
+    case Act::Append:
+        if (auto *noteEditor = qobject_cast<NoteEditor *>(&editor)) {
+            noteEditor->appendLines({action.text});
+        } else {
+            // The editor's own rule: after an empty text or a line break, the line and a break.
+            QTextCursor end(editor.document());
+            end.movePosition(QTextCursor::End);
+            const QString text = editor.document()->toPlainText();
+            const QString line = QString::fromStdString(action.text);
+            end.insertText(text.isEmpty() || text.endsWith(QLatin1Char('\n')) ? line + QLatin1Char('\n')
+                                                                               : QLatin1Char('\n') + line);
+            editor.setTextCursor(end);
+        }
+        break;
+    case Act::FindSelect: {
+        auto *noteEditor = qobject_cast<NoteEditor *>(&editor);
+        const int paragraph = std::min(action.a, editor.document()->blockCount() - 1);
+        const QTextBlock block = noteEditor ? noteEditor->paragraphBlock(std::min(action.a, noteEditor->paragraphCount() - 1))
+                                            : editor.document()->findBlockByNumber(paragraph);
+        QTextCursor cursor(block);
+        cursor.setPosition(block.position() + std::min(action.b, block.length() - 1));
+        cursor.setPosition(block.position() + std::min(action.c, block.length() - 1), QTextCursor::KeepAnchor);
+        editor.setTextCursor(cursor);
+        break;
+    }
+    }
+    QCoreApplication::processEvents();
+}
+
+// What the user sees of an editor: its text, its displayed lines, the caret.
+struct Seen {
+    Lines text;
+    Lines lines;
+    NoteEditor::CaretPlaces caret;
+    std::string clipboard;
+};
+
+NoteEditor::CaretPlaces placesOf(const QPlainTextEdit &editor)
+{
+    const QTextCursor cursor = editor.textCursor();
+    const QTextBlock anchor = editor.document()->findBlock(cursor.anchor());
+    const QTextBlock position = editor.document()->findBlock(cursor.position());
+    return {anchor.blockNumber(), cursor.anchor() - anchor.position(), position.blockNumber(),
+            cursor.position() - position.position()};
+}
+
+// A bare editor's displayed lines, read as NoteEditor::lines() reads its own.
+Lines displayedLines(QPlainTextEdit &editor)
+{
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(editor.document()->documentLayout());
+    Lines lines;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        const QString text = block.text();
+        const QTextLayout *blockLayout = block.layout();
+        for (int i = 0; i < blockLayout->lineCount(); ++i) {
+            const QTextLine line = blockLayout->lineAt(i);
+            lines.push_back(text.mid(line.textStart(), line.textLength()).toStdString());
+        }
+    }
+    // A line break at the very end starts no further line.
+    if (!lines.empty() && lines.back().empty() && editor.document()->blockCount() > 1)
+        lines.pop_back();
+    if (editor.document()->isEmpty())
+        lines.clear();
+    return lines;
+}
+
+Seen seen(QPlainTextEdit &editor)
+{
+    if (auto *noteEditor = qobject_cast<NoteEditor *>(&editor))
+        return {noteEditor->textLines(), noteEditor->lines(), noteEditor->caretPlaces(), {}};
+    Lines text;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next())
+        text.push_back(block.text().toStdString());
+    return {text, displayedLines(editor), placesOf(editor), {}};
+}
+
+std::string difference(const Seen &got, const Seen &wanted)
+{
+    auto lines = [](const Lines &a, const Lines &b, const char *what) -> std::string {
+        for (std::size_t i = 0; i < std::max(a.size(), b.size()); ++i) {
+            const std::string x = i < a.size() ? a[i] : "<none>";
+            const std::string y = i < b.size() ? b[i] : "<none>";
+            if (x != y)
+                return std::string(what) + " " + std::to_string(i) + ": \"" + x.substr(0, 80) + "\" where \""
+                    + y.substr(0, 80) + "\"";
+        }
+        return {};
+    };
+    if (std::string d = lines(got.text, wanted.text, "paragraph"); !d.empty())
+        return d;
+    if (std::string d = lines(got.lines, wanted.lines, "displayed line"); !d.empty())
+        return d;
+    if (!(got.caret == wanted.caret)) {
+        auto place = [](const NoteEditor::CaretPlaces &c) {
+            return std::to_string(c.anchorParagraph) + ":" + std::to_string(c.anchorColumn) + "-"
+                + std::to_string(c.paragraph) + ":" + std::to_string(c.column);
+        };
+        return "caret " + place(got.caret) + " where " + place(wanted.caret);
+    }
+    if (got.clipboard != wanted.clipboard)
+        return "clipboard \"" + got.clipboard.substr(0, 80) + "\" where \"" + wanted.clipboard.substr(0, 80) + "\"";
+    return {};
+}
+
+// Whether playing `action` may leave the windowed editor where one holding
+// the whole text would not be, for a difference the editor documents.
+bool documentedDifference(const Action &action, NoteEditor &windowed, NoteEditor &whole)
+{
+    switch (action.act) {
+    case Act::Undo:
+        // Moving the window clears the document's own undo steps.
+        return windowed.document()->availableUndoSteps() != whole.document()->availableUndoSteps();
+    case Act::Redo:
+        return windowed.document()->availableRedoSteps() != whole.document()->availableRedoSteps();
+    default:
+        return false;
+    }
+}
+
+// The displayed line, counted from the text's start, that a place in
+// `editor`'s text is on.
+int lineAt(QPlainTextEdit &editor, int paragraph, int column)
+{
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(editor.document()->documentLayout());
+    int line = 0;
+    for (QTextBlock block = editor.document()->begin(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        if (block.blockNumber() == paragraph)
+            return line + block.layout()->lineForTextPosition(std::min(column, block.length() - 1)).lineNumber();
+        line += block.layout()->lineCount();
+    }
+    return line;
+}
+
+void placeCaret(QPlainTextEdit &editor, const NoteEditor::CaretPlaces &places)
+{
+    auto positionOf = [&](int paragraph, int column) {
+        const QTextBlock block = editor.document()->findBlockByNumber(paragraph);
+        return block.position() + std::min(column, block.length() - 1);
+    };
+    QTextCursor cursor(editor.document());
+    cursor.setPosition(positionOf(places.anchorParagraph, places.anchorColumn));
+    cursor.setPosition(positionOf(places.paragraph, places.column), QTextCursor::KeepAnchor);
+    editor.setTextCursor(cursor);
+}
+
+// Each page key across a move of the window may leave the caret a displayed
+// line from where it leaves it in the whole text (Qt forgets the caret's
+// remembered height when the caret is placed anew): that much is taken as
+// agreement, and the others' carets follow the windowed one's.
+bool pageKeyLineApart(const Action &action, Players &players, const Seen &windowed, const Seen &whole)
+{
+    if ((action.act != Act::PageUp && action.act != Act::PageDown) || windowed.caret == whole.caret)
+        return false;
+    const int apart = lineAt(players.whole, windowed.caret.paragraph, windowed.caret.column)
+        - lineAt(players.whole, whole.caret.paragraph, whole.caret.column);
+    if (apart < -action.times || apart > action.times)
+        return false;
+    placeCaret(players.whole, windowed.caret);
+    placeCaret(players.bare, windowed.caret);
+    return true;
+}
+
+// Plays `actions` of case `c` (all of them when empty); the first
+// difference found, with the step it was found after, or nothing.
+std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &actions)
+{
+    Players players(c);
+    QClipboard *clipboard = QGuiApplication::clipboard();
+    clipboard->setText(QStringLiteral("clip"));
+    std::string shared = "clip";
+    for (std::size_t step = 0; step < actions.size(); ++step) {
+        const Action &action = c.actions[actions[step]];
+        if (documentedDifference(action, players.windowed, players.whole))
+            continue;
+        std::vector<Seen> seenNow;
+        for (QPlainTextEdit *editor : players.all()) {
+            if (editor == &players.bare && !c.bare)
+                continue;
+            clipboard->setText(QString::fromStdString(shared));
+            editor->setFocus();
+            play(action, *editor);
+            Seen s = seen(*editor);
+            s.clipboard = clipboard->text().toStdString();
+            seenNow.push_back(std::move(s));
+        }
+        shared = seenNow.front().clipboard;
+        if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])) {
+            for (Seen &other : seenNow)
+                other.caret = seenNow.front().caret;
+        }
+        for (std::size_t other = 1; other < seenNow.size(); ++other) {
+            const std::string d = difference(seenNow.front(), seenNow[other]);
+            if (!d.empty())
+                return std::string(other == 1 ? "windowed against whole" : "windowed against bare") + ", after step "
+                    + std::to_string(step) + " (" + describe(action) + "): " + d;
+        }
+    }
+    return std::nullopt;
+}
+
+std::vector<std::size_t> allActions(const Case &c)
+{
+    std::vector<std::size_t> all(c.actions.size());
+    for (std::size_t i = 0; i < all.size(); ++i)
+        all[i] = i;
+    return all;
+}
+
+// Drops every action whose absence still leaves a failure, last first.
+std::vector<std::size_t> shrink(const Case &c, std::vector<std::size_t> actions)
+{
+    for (std::size_t i = actions.size(); i-- > 0;) {
+        std::vector<std::size_t> fewer = actions;
+        fewer.erase(fewer.begin() + std::ptrdiff_t(i));
+        if (run(c, fewer))
+            actions = fewer;
+    }
+    return actions;
+}
+
+std::string report(const Case &c, const std::vector<std::size_t> &actions, const std::string &failure)
+{
+    std::ostringstream out;
+    out << failure << "\ncase " << c.seed << ": " << c.text.size() << " paragraphs, window of "
+        << c.limits.paragraphs << " paragraphs / " << c.limits.characters << " characters, editor "
+        << c.size.width() << "x" << c.size.height() << (c.bare ? ", with a bare editor" : "") << "\n";
+    std::string replay;
+    for (const std::size_t i : actions) {
+        out << "  " << i << ": " << describe(c.actions[i]) << "\n";
+        replay += (replay.empty() ? "" : ",") + std::to_string(i);
+    }
+    out << "replay: QUILLARY_EDITOR_DIFF_REPLAY=" << c.seed << ":" << replay;
+    return out.str();
+}
+
+unsigned long environmentNumber(const char *name, unsigned long fallback)
+{
+    const char *value = std::getenv(name);
+    return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
+}
+
+TEST(EditorDifferential, RandomActionsAgreeOnEveryEditor)
+{
+    if (const char *replay = std::getenv("QUILLARY_EDITOR_DIFF_REPLAY")) {
+        std::istringstream in(replay);
+        unsigned seed = 0;
+        in >> seed;
+        const Case c = makeCase(seed);
+        std::vector<std::size_t> actions;
+        if (in.get() == ':') {
+            for (std::size_t i = 0; in >> i; in.ignore())
+                actions.push_back(i);
+        } else {
+            actions = allActions(c);
+        }
+        const std::optional<std::string> failure = run(c, actions);
+        EXPECT_FALSE(failure) << report(c, actions, failure.value_or(""));
+        return;
+    }
+    const auto seconds = std::chrono::seconds(environmentNumber("QUILLARY_EDITOR_DIFF_SECONDS", 20));
+    const auto end = std::chrono::steady_clock::now() + seconds;
+    unsigned seed = unsigned(environmentNumber("QUILLARY_EDITOR_DIFF_SEED", 1));
+    int cases = 0;
+    for (; std::chrono::steady_clock::now() < end; ++seed, ++cases) {
+        const Case c = makeCase(seed);
+        if (const std::optional<std::string> failure = run(c, allActions(c))) {
+            const std::vector<std::size_t> fewest = shrink(c, allActions(c));
+            ADD_FAILURE() << report(c, fewest, run(c, fewest).value_or(*failure));
+            return;
+        }
+    }
+    std::printf("%d cases played\n", cases);
+}
+
+} // namespace
+} // namespace quillary
