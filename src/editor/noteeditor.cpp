@@ -263,7 +263,8 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     QMimeData escaped;
     escaped.setText(escapeUserBreakMarks(source->text()));
     unpark(); // pasted from the menu while the caret waits outside the window
-    userEdit([&] { QPlainTextEdit::insertFromMimeData(&escaped); }, false, true);
+    // Qt inserts the text in an edit block of its own, which the marks join.
+    userEdit([&] { QPlainTextEdit::insertFromMimeData(&escaped); }, false, false);
 }
 
 void NoteEditor::keyPressEvent(QKeyEvent *event)
@@ -331,7 +332,10 @@ void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards, boo
         m_edited = false;
         // The edit and its new marks are undone together. Only then: typing
         // in ordinary text keeps Qt's merging of keystrokes into one step.
-        QTextCursor step(document());
+        // And only then, for Qt scrolls to the caret within the edit, and
+        // within a block of ours it reads lines laid out for the text before
+        // the edit. Begun on the caret, where undo puts it back.
+        QTextCursor step = textCursor();
         if (oneUndoStep)
             step.beginEditBlock();
         edit();

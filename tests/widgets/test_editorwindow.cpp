@@ -13,10 +13,13 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <iterator>
+#include <random>
 
 namespace quillary {
 namespace {
@@ -39,6 +42,27 @@ Lines sampleText()
     return text;
 }
 
+// Paragraphs of words in many scripts (right to left, wide, emoji, joined
+// emoji, combining marks), with tabs and a zero-width space of the user's
+// own, up to `longest` bytes each; the same text for the same seed.
+Lines mixedText(int paragraphs, unsigned longest, unsigned seed)
+{
+    static const char *const words[] = {
+        "vhfxwlwer", "csge", "gdcgbqnt", "x", "\xd9\x85\xd8\xb1\xd8\xad\xd8\xa8\xd8\xa7",
+        "\xd7\xa9\xd7\x9c\xd7\x95\xd7\x9d", "\xe6\xbc\xa2\xe5\xad\x97\xe3\x81\x8b\xe3\x81\xaa",
+        "\xf0\x9f\x93\x9d", "\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x92\xbb", "e\xcc\x81t\xcc\x88",
+        "\t", "zero\xe2\x80\x8bwidth"};
+    std::minstd_rand random(seed);
+    Lines text;
+    for (int i = 0; i < paragraphs; ++i) {
+        std::string paragraph;
+        for (const unsigned length = random() % longest; paragraph.size() < length;)
+            paragraph.append(words[random() % std::size(words)]).push_back(' ');
+        text.push_back(paragraph);
+    }
+    return text;
+}
+
 // Where two texts first differ, for a readable failure.
 std::string firstDifference(const Lines &got, const Lines &wanted)
 {
@@ -49,6 +73,16 @@ std::string firstDifference(const Lines &got, const Lines &wanted)
             return "line " + std::to_string(i) + ": \"" + a + "\" where \"" + b + "\" was wanted";
     }
     return {};
+}
+
+// Where the first '|' stands, as paragraph:column.
+std::string markerPlace(const Lines &text)
+{
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (const std::size_t column = text[i].find('|'); column != std::string::npos)
+            return std::to_string(i) + ':' + std::to_string(column);
+    }
+    return "none";
 }
 
 // One step, played on an editor; `windowed` tells which of the two it is.
@@ -77,6 +111,18 @@ Step scrollTo(int paragraph)
                                    : editor.verticalScrollBar();
         bar->setValue(windowed ? paragraph
                                : editor.document()->findBlockByNumber(paragraph).firstLineNumber());
+        QCoreApplication::processEvents();
+    };
+}
+
+// Turns the mouse wheel over the text by `delta` down, 120 a notch.
+Step wheeled(int delta)
+{
+    return [=](NoteEditor &editor, bool) {
+        const QPoint at = editor.viewport()->rect().center();
+        QWheelEvent event(at, editor.viewport()->mapToGlobal(at), QPoint(0, -delta), QPoint(0, -delta),
+                          Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QCoreApplication::sendEvent(editor.viewport(), &event);
         QCoreApplication::processEvents();
     };
 }
@@ -131,34 +177,50 @@ Step selectAllFromTheMenu()
     };
 }
 
+// The text both editors hold, the windowed one's limits and their size.
+struct Loaded {
+    Lines text = sampleText();
+    NoteEditor::WindowLimits limits{40, 4000};
+    QSize size{300, 200};
+};
+
 struct WindowCase {
     const char *name;
     std::vector<Step> steps;
+    Loaded setup = {};
 };
 
-class EditorWindow : public testing::TestWithParam<WindowCase>
+class EditorWindow : public testing::Test
 {
 protected:
-    void SetUp() override
+    void SetUp() override { load({}); }
+
+    void load(const Loaded &setup)
     {
-        windowed.setWindowLimits({40, 4000});
+        windowed.setWindowLimits(setup.limits);
         for (NoteEditor *editor : {&windowed, &whole}) {
-            editor->resize(300, 200);
+            editor->resize(setup.size);
             editor->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-            editor->appendLines(sampleText());
+            editor->appendLines(setup.text);
             editor->setFocus();
             QCoreApplication::processEvents();
         }
         ASSERT_GT(windowed.windowStart(), 0) << "the window is at the end, the rest outside";
-        ASSERT_LE(windowed.document()->blockCount(), 40);
+        ASSERT_LE(windowed.document()->blockCount(), setup.limits.paragraphs);
     }
 
     NoteEditor windowed;
     NoteEditor whole;
 };
 
-TEST_P(EditorWindow, BehavesAsTheWholeText)
+class EditorWindowTable : public EditorWindow, public testing::WithParamInterface<WindowCase>
+{
+protected:
+    void SetUp() override { load(GetParam().setup); }
+};
+
+TEST_P(EditorWindowTable, BehavesAsTheWholeText)
 {
     for (const Step &step : GetParam().steps) {
         step(windowed, true);
@@ -168,12 +230,13 @@ TEST_P(EditorWindow, BehavesAsTheWholeText)
         QTest::keyClicks(editor, QStringLiteral("|"));
         QCoreApplication::processEvents();
     }
+    EXPECT_EQ(markerPlace(windowed.textLines()), markerPlace(whole.textLines())) << "where the caret was";
     EXPECT_EQ(firstDifference(windowed.textLines(), whole.textLines()), "");
     EXPECT_EQ(firstDifference(windowed.lines(), whole.lines()), "");
     EXPECT_EQ(windowed.paragraphCount(), whole.paragraphCount());
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, EditorWindow, testing::Values(
+INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     WindowCase{"caret_at_the_end_after_loading", {}},
     WindowCase{"control_home", {keys(Qt::Key_Home, 1, Qt::ControlModifier)}},
     WindowCase{"control_end_after_home", {keys(Qt::Key_Home, 1, Qt::ControlModifier),
@@ -206,7 +269,10 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindow, testing::Values(
                {keys(Qt::Key_Up, 30, Qt::ShiftModifier), scrollTo(0), keys(Qt::Key_Delete)}},
     WindowCase{"appending_while_viewing_the_start", {keys(Qt::Key_Home, 1, Qt::ControlModifier),
                                                      appended({"stamp"})}},
-    WindowCase{"found_text_selected_and_replaced", {selectInParagraph(12, 2, 6), typed("found")}}),
+    WindowCase{"found_text_selected_and_replaced", {selectInParagraph(12, 2, 6), typed("found")}},
+    WindowCase{"paste_into_mixed_scripts_after_the_wheel_moved_the_view",
+               {keys(Qt::Key_Delete), keys(Qt::Key_PageUp, 7), wheeled(600), pasted("vhfxwlwer csge ")},
+               {mixedText(174, 300, 2), {43, 13279}, {335, 122}}}),
     quillary::RowName());
 
 TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
@@ -284,6 +350,48 @@ TEST_F(EditorWindow, ClearingLeavesNothingOutside)
     EXPECT_EQ(windowed.textLines(), Lines{""});
     EXPECT_TRUE(windowed.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"))->isHidden());
 }
+
+// Keys the editor takes as a bare QPlainTextEdit does: the text and the
+// caret must end as they end there.
+struct BareCase {
+    const char *name;
+    std::vector<QKeyCombination> keys;
+};
+
+class EditorAsBare : public testing::TestWithParam<BareCase> {};
+
+TEST_P(EditorAsBare, LeavesTheCaretWhereABareEditorDoes)
+{
+    Lines text = sampleText();
+    text.resize(24);
+    std::string joined;
+    for (const std::string &paragraph : text)
+        joined.append(paragraph).push_back('\n');
+    QGuiApplication::clipboard()->setText(QStringLiteral("pasted"));
+    NoteEditor editor;
+    QPlainTextEdit bare;
+    editor.appendLines(text);
+    bare.setPlainText(QString::fromStdString(joined));
+    bare.moveCursor(QTextCursor::End);
+    for (QPlainTextEdit *each : {static_cast<QPlainTextEdit *>(&editor), &bare}) {
+        each->resize(300, 200);
+        each->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(each));
+        for (const QKeyCombination key : {QKeyCombination(Qt::ControlModifier, Qt::Key_Home),
+                                          QKeyCombination(Qt::Key_Down), QKeyCombination(Qt::Key_Down),
+                                          QKeyCombination(Qt::Key_Right), QKeyCombination(Qt::Key_Right)})
+            QTest::keyClick(each, key.key(), key.keyboardModifiers());
+        for (const QKeyCombination key : GetParam().keys)
+            QTest::keyClick(each, key.key(), key.keyboardModifiers());
+    }
+    EXPECT_EQ(editor.toPlainText(), bare.toPlainText());
+    EXPECT_EQ(editor.textCursor().anchor(), bare.textCursor().anchor());
+    EXPECT_EQ(editor.textCursor().position(), bare.textCursor().position());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, EditorAsBare, testing::Values(
+    BareCase{"undo_after_a_paste", {Qt::ControlModifier | Qt::Key_V, Qt::ControlModifier | Qt::Key_Z}}),
+    quillary::RowName());
 
 TEST(LineStack, KeepsLinesInOrderAcrossChunks)
 {
