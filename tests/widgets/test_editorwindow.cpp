@@ -39,6 +39,10 @@ Lines sampleText()
     return text;
 }
 
+// Paragraphs that each wrap over several lines and alone are over the window's size limit.
+const Lines bigParagraphs(4, "words that wrap " + std::string(480, 'w') + " and on");
+const NoteEditor::WindowLimits smallLimits{50, 200};
+
 // Where two texts first differ, for a readable failure.
 std::string firstDifference(const Lines &got, const Lines &wanted)
 {
@@ -131,31 +135,42 @@ Step selectAllFromTheMenu()
     };
 }
 
-struct WindowCase {
-    const char *name;
-    std::vector<Step> steps;
-};
+const NoteEditor::WindowLimits sampleLimits{40, 4000};
 
-class EditorWindow : public testing::TestWithParam<WindowCase>
+// One editor that holds a window of the text and one that holds all of it.
+class WindowedAndWhole : public testing::Test
 {
 protected:
-    void SetUp() override
+    void load(const Lines &text, NoteEditor::WindowLimits limits)
     {
-        windowed.setWindowLimits({40, 4000});
+        windowed.setWindowLimits(limits);
         for (NoteEditor *editor : {&windowed, &whole}) {
             editor->resize(300, 200);
             editor->show();
             ASSERT_TRUE(QTest::qWaitForWindowExposed(editor));
-            editor->appendLines(sampleText());
+            editor->appendLines(text);
             editor->setFocus();
             QCoreApplication::processEvents();
         }
         ASSERT_GT(windowed.windowStart(), 0) << "the window is at the end, the rest outside";
-        ASSERT_LE(windowed.document()->blockCount(), 40);
+        ASSERT_LE(windowed.document()->blockCount(), limits.paragraphs);
     }
 
     NoteEditor windowed;
     NoteEditor whole;
+};
+
+struct WindowCase {
+    const char *name;
+    std::vector<Step> steps;
+    Lines text = sampleText();
+    NoteEditor::WindowLimits limits = sampleLimits;
+};
+
+class EditorWindow : public WindowedAndWhole, public testing::WithParamInterface<WindowCase>
+{
+protected:
+    void SetUp() override { load(GetParam().text, GetParam().limits); }
 };
 
 TEST_P(EditorWindow, BehavesAsTheWholeText)
@@ -206,10 +221,26 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindow, testing::Values(
                {keys(Qt::Key_Up, 30, Qt::ShiftModifier), scrollTo(0), keys(Qt::Key_Delete)}},
     WindowCase{"appending_while_viewing_the_start", {keys(Qt::Key_Home, 1, Qt::ControlModifier),
                                                      appended({"stamp"})}},
-    WindowCase{"found_text_selected_and_replaced", {selectInParagraph(12, 2, 6), typed("found")}}),
+    WindowCase{"found_text_selected_and_replaced", {selectInParagraph(12, 2, 6), typed("found")}},
+    WindowCase{"up_out_of_a_paragraph_over_the_limit", {keys(Qt::Key_Up, 40)}, bigParagraphs, smallLimits},
+    WindowCase{"down_into_a_paragraph_over_the_limit", {keys(Qt::Key_Home, 1, Qt::ControlModifier),
+                                                        keys(Qt::Key_Down, 40)}, bigParagraphs, smallLimits},
+    WindowCase{"page_up_out_of_a_paragraph_over_the_limit", {keys(Qt::Key_PageUp, 3)}, bigParagraphs, smallLimits},
+    WindowCase{"left_out_of_a_paragraph_over_the_limit", {selectInParagraph(2, 0, 1), keys(Qt::Key_Left, 2)},
+               bigParagraphs, smallLimits},
+    WindowCase{"backspace_joins_a_paragraph_over_the_limit", {selectInParagraph(2, 0, 1), keys(Qt::Key_Left),
+                                                              keys(Qt::Key_Backspace)}, bigParagraphs, smallLimits},
+    WindowCase{"delete_joins_a_paragraph_over_the_limit", {selectInParagraph(0, 503, 504), keys(Qt::Key_Right),
+                                                           keys(Qt::Key_Delete)}, bigParagraphs, smallLimits}),
     quillary::RowName());
 
-TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
+class WindowedEditor : public WindowedAndWhole
+{
+protected:
+    void SetUp() override { load(sampleText(), sampleLimits); }
+};
+
+TEST_F(WindowedEditor, ScrollingTheViewLeavesTheWholeTextInPlace)
 {
     const Lines before = whole.textLines();
     for (const int paragraph : {0, 150, 399, 77, 3})
@@ -236,7 +267,7 @@ int caretParagraph(NoteEditor &editor)
     return marked == text.end() ? -1 : int(marked - text.begin());
 }
 
-TEST_F(EditorWindow, PageKeysGoAPageAtATimeAcrossTheWindow)
+TEST_F(WindowedEditor, PageKeysGoAPageAtATimeAcrossTheWindow)
 {
     // Qt remembers the caret's height for the next page key only until the
     // caret is placed anew, as it is when the window moves: the caret may
@@ -248,7 +279,7 @@ TEST_F(EditorWindow, PageKeysGoAPageAtATimeAcrossTheWindow)
     }
 }
 
-TEST_F(EditorWindow, LinesMatchAfterTheWidthChanges)
+TEST_F(WindowedEditor, LinesMatchAfterTheWidthChanges)
 {
     for (NoteEditor *editor : {&windowed, &whole}) {
         editor->resize(170, 200);
@@ -258,7 +289,7 @@ TEST_F(EditorWindow, LinesMatchAfterTheWidthChanges)
     EXPECT_EQ(firstDifference(windowed.lines(), whole.lines()), "");
 }
 
-TEST_F(EditorWindow, RestoredTextIsHeldInAWindowToo)
+TEST_F(WindowedEditor, RestoredTextIsHeldInAWindowToo)
 {
     Lines text = sampleText();
     text.back() = "no break after the last";
@@ -269,7 +300,7 @@ TEST_F(EditorWindow, RestoredTextIsHeldInAWindowToo)
     EXPECT_EQ(windowed.textLines(), text);
 }
 
-TEST_F(EditorWindow, MovingTheWindowIsNoEdit)
+TEST_F(WindowedEditor, MovingTheWindowIsNoEdit)
 {
     QSignalSpy changed(&windowed, &NoteEditor::changed);
     scrollTo(0)(windowed, true);
@@ -277,7 +308,7 @@ TEST_F(EditorWindow, MovingTheWindowIsNoEdit)
     EXPECT_EQ(changed.count(), 0);
 }
 
-TEST_F(EditorWindow, ClearingLeavesNothingOutside)
+TEST_F(WindowedEditor, ClearingLeavesNothingOutside)
 {
     windowed.clearText();
     EXPECT_EQ(windowed.paragraphCount(), 1);
