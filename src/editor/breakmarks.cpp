@@ -24,19 +24,17 @@ void markRun(const QString &text, qsizetype start, qsizetype end, int runLength,
     }
 }
 
-} // namespace
-
-QString withBreakMarks(const QString &text, int runLength)
+// Marks the overlong runs of the paragraph text[begin, end).
+void markParagraph(const QString &text, qsizetype begin, qsizetype end, int runLength, QString &out,
+                   qsizetype &copied)
 {
-    if (text.size() <= runLength)
-        return text; // the common case, and no run can be longer
-    QString out;
-    qsizetype copied = 0;
-    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text);
-    qsizetype start = 0;
-    for (qsizetype end = breaks.toNextBoundary(); end != -1; end = breaks.toNextBoundary()) {
+    if (end - begin <= runLength)
+        return; // the common case, and no run can be longer
+    QTextBoundaryFinder breaks(QTextBoundaryFinder::Line, text.constData() + begin, end - begin);
+    qsizetype start = begin;
+    for (qsizetype at = breaks.toNextBoundary(); at != -1; at = breaks.toNextBoundary()) {
         // Blanks hang at the end of a line; the word is what comes before them.
-        qsizetype wordEnd = end;
+        qsizetype wordEnd = begin + at;
         while (wordEnd > start && text.at(wordEnd - 1).isSpace())
             --wordEnd;
         if (wordEnd - start > runLength) {
@@ -44,7 +42,25 @@ QString withBreakMarks(const QString &text, int runLength)
                 out.reserve(text.size() + (text.size() - start));
             markRun(text, start, wordEnd, runLength, out, copied);
         }
-        start = end;
+        start = begin + at;
+    }
+}
+
+} // namespace
+
+QString withBreakMarks(const QString &text, int runLength)
+{
+    QString out;
+    qsizetype copied = 0;
+    // One paragraph at a time: Qt lays each out on its own, and the line
+    // breaking of several at once sees no break after a line break that
+    // follows digits, so a paragraph's marks would depend on the one before.
+    for (qsizetype begin = 0; begin <= text.size();) {
+        qsizetype end = text.indexOf(QLatin1Char('\n'), begin);
+        if (end < 0)
+            end = text.size();
+        markParagraph(text, begin, end, runLength, out, copied);
+        begin = end + 1;
     }
     if (copied == 0)
         return text;

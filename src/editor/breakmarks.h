@@ -22,7 +22,8 @@ inline constexpr int breakMarkRunLength = 8192;
 
 // `text` with marks between the grapheme clusters of each run without a line
 // break opportunity that is longer than `runLength` clusters, after its first
-// `runLength` ones. Text holding no such run comes back unchanged.
+// `runLength` ones. Each paragraph (between line breaks) is marked on its own,
+// as Qt lays it out. Text holding no such run comes back unchanged.
 QString withBreakMarks(const QString &text, int runLength = breakMarkRunLength);
 
 // `text` with every break mark taken out.

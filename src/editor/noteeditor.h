@@ -28,7 +28,7 @@ class NoteEditor : public QPlainTextEdit
 
 public:
     // How much of a text the document holds at most, in paragraphs and in
-    // characters (a single longer paragraph is held whole).
+    // characters (a single longer paragraph is held whole, with its neighbours).
     struct WindowLimits {
         int paragraphs = 20000;
         qsizetype characters = qsizetype(8) << 20;
@@ -123,7 +123,8 @@ private:
     bool fitsInWindow(std::size_t paragraphs, std::size_t characters, std::size_t first) const;
     Span window() const;
     qsizetype paragraphSize(int paragraph) const;
-    // The span of at most the limits around paragraphs [first, last].
+    // The span around paragraphs [first, last] and their neighbours, grown
+    // while it is below the limits.
     Span windowAround(int first, int last) const;
     // Makes `target` the document's text; the view keeps `topParagraph` at
     // its top (`topLine` lines into it), the caret stays where it was.

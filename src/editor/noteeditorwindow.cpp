@@ -58,11 +58,13 @@ qsizetype NoteEditor::paragraphSize(int paragraph) const
 
 NoteEditor::Span NoteEditor::windowAround(int first, int last) const
 {
-    Span span{first, last + 1};
-    qsizetype size = 0;
-    for (int paragraph = first; paragraph <= last; ++paragraph)
-        size += paragraphSize(paragraph);
     const int total = paragraphCount();
+    // The paragraphs next to them come whatever their size, so that a key
+    // crosses into them as it does in the whole text.
+    Span span{std::max(first - 1, 0), std::min(last + 2, total)};
+    qsizetype size = 0;
+    for (int paragraph = span.begin; paragraph < span.end; ++paragraph)
+        size += paragraphSize(paragraph);
     // Grows by turns before and after, so that what is in view sits in the middle.
     for (bool grew = true; grew;) {
         grew = false;

@@ -425,12 +425,14 @@ std::string difference(const Seen &got, const Seen &wanted)
 // the whole text would not be, for a difference the editor documents.
 bool documentedDifference(const Action &action, NoteEditor &windowed, NoteEditor &whole)
 {
+    const QTextDocument &a = *windowed.document();
+    const QTextDocument &b = *whole.document();
     switch (action.act) {
     case Act::Undo:
         // Moving the window clears the document's own undo steps.
-        return windowed.document()->availableUndoSteps() != whole.document()->availableUndoSteps();
+        return a.isUndoAvailable() != b.isUndoAvailable() || a.availableUndoSteps() != b.availableUndoSteps();
     case Act::Redo:
-        return windowed.document()->availableRedoSteps() != whole.document()->availableRedoSteps();
+        return a.isRedoAvailable() != b.isRedoAvailable() || a.availableRedoSteps() != b.availableRedoSteps();
     default:
         return false;
     }

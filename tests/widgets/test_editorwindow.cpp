@@ -2,6 +2,7 @@
 // one that holds all of it: each row plays the same keys on both, one with a
 // window of a few dozen paragraphs, and compares the whole text, the
 // displayed lines and where the caret was (by typing a marker there).
+#include "editor/breakmarks.h"
 #include "editor/linestack.h"
 #include "editor/noteeditor.h"
 #include "../support/tablerows.h"
@@ -62,6 +63,19 @@ Lines mixedText(int paragraphs, unsigned longest, unsigned seed)
     }
     return text;
 }
+
+// `count` short paragraphs, `special` in place of the one at `at`.
+Lines shortParagraphsWith(int count, int at, const std::string &special)
+{
+    Lines text;
+    for (int i = 0; i < count; ++i)
+        text.push_back(i == at ? special : "short " + std::to_string(i));
+    return text;
+}
+
+// Paragraphs that each wrap over several lines and alone are over the window's size limit.
+const Lines bigParagraphs(4, "words that wrap " + std::string(480, 'w') + " and on");
+const NoteEditor::WindowLimits smallLimits{50, 200};
 
 // Where two texts first differ, for a readable failure.
 std::string firstDifference(const Lines &got, const Lines &wanted)
@@ -150,14 +164,22 @@ Step appended(Lines lines)
     return [=](NoteEditor &editor, bool) { editor.appendLines(lines); };
 }
 
-// Selects bytes [from, to) of a paragraph, as find does.
+// Selects bytes [from, to) of a paragraph of single-byte characters, as find
+// does: counted in the text without the editor's break marks.
 Step selectInParagraph(int paragraph, int from, int to)
 {
     return [=](NoteEditor &editor, bool) {
         const QTextBlock block = editor.paragraphBlock(paragraph);
+        const QString shown = block.text();
+        const auto positionOf = [&](int offset) {
+            int at = 0;
+            for (int unmarked = 0; shown.at(at) == QChar(breakMark) || unmarked++ < offset;)
+                ++at;
+            return block.position() + at;
+        };
         QTextCursor cursor(block);
-        cursor.setPosition(block.position() + from);
-        cursor.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+        cursor.setPosition(positionOf(from));
+        cursor.setPosition(positionOf(to - 1) + 1, QTextCursor::KeepAnchor);
         editor.setTextCursor(cursor);
     };
 }
@@ -272,7 +294,21 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     WindowCase{"found_text_selected_and_replaced", {selectInParagraph(12, 2, 6), typed("found")}},
     WindowCase{"paste_into_mixed_scripts_after_the_wheel_moved_the_view",
                {keys(Qt::Key_Delete), keys(Qt::Key_PageUp, 7), wheeled(600), pasted("vhfxwlwer csge ")},
-               {mixedText(174, 300, 2), {43, 13279}, {335, 122}}}),
+               {mixedText(174, 300, 2), {43, 13279}, {335, 122}}},
+    WindowCase{"found_text_in_a_long_word_replaced_after_the_window_moved",
+               {selectInParagraph(61, 8190, 8191), scrollTo(50)},
+               {shortParagraphsWith(80, 61, std::string(8193, 'l') + "\xe2\x80\x8b" + "tail"),
+                {20, NoteEditor::WindowLimits{}.characters}}},
+    WindowCase{"up_out_of_a_paragraph_over_the_limit", {keys(Qt::Key_Up, 40)}, {bigParagraphs, smallLimits}},
+    WindowCase{"down_into_a_paragraph_over_the_limit", {keys(Qt::Key_Home, 1, Qt::ControlModifier),
+                                                        keys(Qt::Key_Down, 40)}, {bigParagraphs, smallLimits}},
+    WindowCase{"page_up_out_of_a_paragraph_over_the_limit", {keys(Qt::Key_PageUp, 3)}, {bigParagraphs, smallLimits}},
+    WindowCase{"left_out_of_a_paragraph_over_the_limit", {selectInParagraph(2, 0, 1), keys(Qt::Key_Left, 2)},
+               {bigParagraphs, smallLimits}},
+    WindowCase{"backspace_joins_a_paragraph_over_the_limit", {selectInParagraph(2, 0, 1), keys(Qt::Key_Left),
+                                                              keys(Qt::Key_Backspace)}, {bigParagraphs, smallLimits}},
+    WindowCase{"delete_joins_a_paragraph_over_the_limit", {selectInParagraph(0, 503, 504), keys(Qt::Key_Right),
+                                                           keys(Qt::Key_Delete)}, {bigParagraphs, smallLimits}}),
     quillary::RowName());
 
 TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)

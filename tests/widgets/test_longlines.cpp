@@ -372,5 +372,15 @@ TEST(BreakMarks, TakingThemOutGivesBackTheText)
         EXPECT_EQ(withoutBreakMarks(withBreakMarks(text)), text);
 }
 
+TEST(BreakMarks, AParagraphIsMarkedAsOnItsOwn)
+{
+    // Each paragraph is laid out on its own, so what comes before it must not
+    // move its marks, wherever the editor's window over the text begins.
+    const QString word = QString(T + 10, QLatin1Char('w')) + QStringLiteral(" tail");
+    for (const QString &before : {QStringLiteral("short 59"), QStringLiteral("words"), QStringLiteral("("), QString()})
+        EXPECT_EQ(withBreakMarks(before + QLatin1Char('\n') + word), before + QLatin1Char('\n') + withBreakMarks(word))
+            << before.toStdString();
+}
+
 } // namespace
 } // namespace quillary
