@@ -5,6 +5,12 @@
 // the clipboard must agree. A failing case is shrunk to the fewest actions
 // that still fail and printed with the line that replays it.
 //
+// Still found, and not yet mended: page keys in a window that holds less
+// than a few pages stop at its edge or land lines away; after a find
+// selection or an appended line the windowed view can show other paragraphs
+// than the whole editor's, so a click lands elsewhere. Until then it is
+// played by scripts/fuzz.sh, not by ctest.
+//
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
 // QUILLARY_EDITOR_DIFF_REPLAY   "seed" or "seed:i,j,k": one case, or only its actions i, j, k
