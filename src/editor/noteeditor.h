@@ -13,15 +13,32 @@ class QScrollBar;
 
 namespace quillary {
 
-// The section editor. It counts and reads its lines as they are displayed
-// (a wrapped paragraph is several lines), appends lines at the end whatever
-// the caret position, and raises changed() for every edit by the user and
-// for appended lines, but never when the program empties it.
+// A plain-text editor over bytes. It counts and reads its lines as they are
+// displayed (a wrapped paragraph is several lines), appends lines at the end
+// whatever the caret position, and raises changed() for every edit by the
+// user and for appended lines, but never when the program empties it.
 //
-// A big text is not held as text all at once: the document holds a window
-// of its paragraphs (lines between breaks) around what is in view, and the
-// rest waits outside as bytes (see noteeditorwindow.cpp). Everything below
-// speaks of the whole text; document() holds the window.
+// What holds, between any two events:
+// - The whole text is the paragraphs before the window (m_before, bytes),
+//   the document's blocks (the window), and the paragraphs after it
+//   (m_after, bytes), in that order. A text that fits the limits is held
+//   whole and nothing waits outside.
+// - The window holds at most the limits' paragraphs and characters, except
+//   that the paragraphs it is built around and their neighbours are always
+//   held whole, whatever their size, and so is a selection.
+// - Text in the document is the bytes decoded losslessly (bytetext): a byte
+//   that would not survive a widget, and a zero-width space of the user's,
+//   stand as placeholders. The document also holds break marks (zero-width
+//   spaces of ours, breakmarks.h) inside words too long to wrap cheaply;
+//   they depend on their paragraph alone, never leave the editor (copy,
+//   drag, textLines(), lines()) and the caret never rests inside a run of
+//   them.
+// - A caret whose paragraph the window moved away from waits outside
+//   (m_parked), unseen, until a key, a paste or an input method needs it.
+// - Every reader speaks of the whole text: lines(), textLines(),
+//   paragraphCount(), caretPlaces(), paragraphBlock(); code that reaches into
+//   document() sees only the window. Moving the window clears the document's
+//   undo steps.
 class NoteEditor : public QPlainTextEdit
 {
     Q_OBJECT
