@@ -131,7 +131,6 @@ private:
     // own section. False when the user cancels.
     bool offerToAcceptBeforeLoad();
     std::optional<std::vector<std::string>> unacceptedTextOf(int index) const;
-    void replaceNote(SectionList sections, const std::string &fileName);
 
     NoteView &m_view;
     Prompts &m_prompts;
