@@ -378,6 +378,15 @@ void NoteEditor::mousePressEvent(QMouseEvent *event)
     QPlainTextEdit::mousePressEvent(event);
 }
 
+void NoteEditor::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // It selects a word anew, also when its first click went elsewhere and
+    // the editor had no press.
+    if (event->button() == Qt::LeftButton)
+        forgetParkedCaret();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
 void NoteEditor::dropEvent(QDropEvent *event)
 {
     forgetParkedCaret(); // the drop places the text where it falls

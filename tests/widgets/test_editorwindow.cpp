@@ -129,6 +129,21 @@ Step scrollTo(int paragraph)
     };
 }
 
+// Drags the bar a user would drag to `paragraph` and lets it go.
+Step dragged(int paragraph)
+{
+    return [=](NoteEditor &editor, bool windowed) {
+        QScrollBar *bar = windowed ? editor.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"))
+                                   : editor.verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setSliderPosition(windowed ? paragraph
+                                        : editor.document()->findBlockByNumber(paragraph).firstLineNumber());
+        QCoreApplication::processEvents();
+        bar->setSliderDown(false);
+        QCoreApplication::processEvents();
+    };
+}
+
 // Turns the mouse wheel over the text by `delta` down, 120 a notch.
 Step wheeled(int delta)
 {
@@ -145,6 +160,16 @@ Step clickedAt(QPoint point)
 {
     return [=](NoteEditor &editor, bool) {
         QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
+    };
+}
+
+// As Qt's test library sends it: the double click alone, as when its first
+// click went to another widget.
+Step doubleClickedAt(QPoint point)
+{
+    return [=](NoteEditor &editor, bool) {
+        QTest::mouseDClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QCoreApplication::processEvents();
     };
 }
@@ -308,7 +333,10 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     WindowCase{"backspace_joins_a_paragraph_over_the_limit", {selectInParagraph(2, 0, 1), keys(Qt::Key_Left),
                                                               keys(Qt::Key_Backspace)}, {bigParagraphs, smallLimits}},
     WindowCase{"delete_joins_a_paragraph_over_the_limit", {selectInParagraph(0, 503, 504), keys(Qt::Key_Right),
-                                                           keys(Qt::Key_Delete)}, {bigParagraphs, smallLimits}}),
+                                                           keys(Qt::Key_Delete)}, {bigParagraphs, smallLimits}},
+    WindowCase{"page_down_after_dragging_the_bar_and_a_double_click",
+               {dragged(40), doubleClickedAt(QPoint(201, 146)), keys(Qt::Key_PageDown)},
+               {mixedText(59, 3000, 7), {54, 12411}, {371, 152}}}),
     quillary::RowName());
 
 TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
