@@ -109,25 +109,35 @@ std::vector<std::string> NoteEditor::lines() const
 void NoteEditor::appendDisplayedOutside(const LineStack &lines, bool fromTop, bool endsText,
                                         std::vector<std::string> &result) const
 {
-    // Laid out line by line as the document lays out its blocks: its font,
-    // its text option, the viewport's width less the document's margins.
-    const QFont font = document()->defaultFont();
-    const QTextOption option = document()->defaultTextOption();
-    const qreal width = viewport()->width() > 0 ? viewport()->width() - 2 * document()->documentMargin()
-                                                : qreal(INT_MAX);
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view bytes = fromTop ? lines.fromTop(i) : lines.at(i);
         if (endsText && i + 1 == lines.size() && bytes.empty())
             break;
         const QString text = editorTextFromBytes(bytes);
-        QTextLayout layout(text, font);
-        layout.setTextOption(option);
-        layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-            line.setLineWidth(width);
-        layout.endLayout();
+        QTextLayout layout(text);
+        layOutAsBlocks(layout);
         appendLaidOutLines(text, layout, result);
     }
+}
+
+void NoteEditor::layOutAsBlocks(QTextLayout &layout) const
+{
+    // The document's font, its text option, the viewport's width less the document's margins.
+    layout.setFont(document()->defaultFont());
+    layout.setTextOption(document()->defaultTextOption());
+    const qreal width = viewport()->width() > 0 ? viewport()->width() - 2 * document()->documentMargin()
+                                                : qreal(INT_MAX);
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
+        line.setLineWidth(width);
+    layout.endLayout();
+}
+
+int NoteEditor::lineCountOf(std::string_view bytes) const
+{
+    QTextLayout layout(editorTextFromBytes(bytes));
+    layOutAsBlocks(layout);
+    return layout.lineCount();
 }
 
 void NoteEditor::appendLines(const std::vector<std::string> &lines)
@@ -141,6 +151,7 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
                          std::size_t(document()->characterCount()) + byteCount(lines), first)) {
         // The same rule in paragraphs: lines after an empty last paragraph
         // take its place and leave an empty one after them.
+        const ViewTop top = viewTop();
         collectOutside();
         const bool endsWithBreak = m_before.fromTop(0).empty();
         if (endsWithBreak)
@@ -149,7 +160,7 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
             m_before.push(line);
         if (endsWithBreak)
             m_before.push({});
-        showEndOfText();
+        showEndOfText(top);
         Q_EMIT changed();
         return;
     }
@@ -208,7 +219,7 @@ void NoteEditor::restoreText(const std::vector<std::string> &text)
     if (!fitsInWindow(text.size(), byteCount(text), text.empty() ? 0 : text.front().size() + 1)) {
         for (const std::string &paragraph : text)
             m_before.push(paragraph);
-        showEndOfText();
+        showEndOfText({}); // as a new text's view, from the start
         Q_EMIT changed();
         return;
     }

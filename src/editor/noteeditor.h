@@ -7,9 +7,11 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 class QScrollBar;
+class QTextLayout;
 
 namespace quillary {
 
@@ -103,6 +105,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     // The editor breaks overlong words with marks of its own (see
@@ -126,12 +129,18 @@ private:
         TextPlace position;
         int verticalMovementX = -1; // where Up and Down aim, kept across moves of the window
     };
+    // Where the view stands: line `line` of paragraph `paragraph` of the whole text at its top.
+    struct ViewTop {
+        int paragraph = 0;
+        int line = 0;
+    };
     // Paragraphs [begin, end) of the whole text.
     struct Span {
         int begin = 0;
         int end = 0;
         bool operator==(const Span &other) const { return begin == other.begin && end == other.end; }
         bool contains(int paragraph) const { return paragraph >= begin && paragraph < end; }
+        bool contains(Span other) const { return other.begin >= begin && other.end <= end; }
     };
 
     bool isWindowed() const { return !m_before.empty() || !m_after.empty(); }
@@ -140,23 +149,35 @@ private:
     bool fitsInWindow(std::size_t paragraphs, std::size_t characters, std::size_t first) const;
     Span window() const;
     qsizetype paragraphSize(int paragraph) const;
-    // The span around paragraphs [first, last] and their neighbours, grown
-    // while it is below the limits.
-    Span windowAround(int first, int last) const;
-    // Makes `target` the document's text; the view keeps `topParagraph` at
-    // its top (`topLine` lines into it), the caret stays where it was.
-    void setWindow(Span target, int topParagraph, int topLine);
+    // Lines a page key moves the view by, and a little more.
+    int pageLines() const;
+    // The lines paragraph `paragraph` of the whole text is displayed in,
+    // and those of `bytes` as a paragraph.
+    int displayedLineCount(int paragraph) const;
+    int lineCountOf(std::string_view bytes) const;
+    void layOutAsBlocks(QTextLayout &layout) const;
+    // Paragraphs [first, last] and a page of lines beyond them both ways:
+    // what a key or the view reaches from them.
+    Span reachOf(int first, int last) const;
+    // The span `reach`, grown while it is below the limits.
+    Span windowAround(Span reach) const;
+    // Makes `target` the document's text; the view stays at `top`, the
+    // caret where it was.
+    void setWindow(Span target, ViewTop top);
     // Puts every paragraph among those outside, then shows the text's end
-    // with the caret there, as appending shows it.
+    // with the caret there, as appending shows it, scrolling from `top`.
     void collectOutside();
     // Pushes the document's paragraphs onto those before it; the document
     // still holds them, until the caller replaces its text.
     void putWindowBefore();
-    void showEndOfText();
+    void showEndOfText(ViewTop top);
+    // Makes the window hold what a key or the view reaches from paragraphs
+    // [first, last], unless it does; the view stays where it is.
     void bringIntoWindow(int first, int last);
     void scheduleWindowCheck();
     void keepWindowAroundView();
-    int lastVisibleBlockNumber() const;
+    // The paragraphs of the whole text in view.
+    Span viewParagraphs() const;
     TextPlace placeOf(int position) const;
     int positionOf(TextPlace place) const;
     // The caret of a window moved away from it waits outside, unseen,
@@ -167,6 +188,9 @@ private:
     void prepareWindowForKey(QKeyEvent *event);
     void bringWholeText();
     void syncSectionBar();
+    ViewTop viewTop() const;
+    // A view the window does not hold stands at the window's end on its side.
+    void placeView(ViewTop top);
     void showParagraphAtTop(int paragraph);
     void appendDisplayedOutside(const LineStack &lines, bool fromTop, bool endsText,
                                 std::vector<std::string> &result) const;

@@ -12,6 +12,7 @@
 #include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <algorithm>
@@ -39,8 +40,7 @@ QTextBlock NoteEditor::paragraphBlock(int paragraph)
 {
     if (paragraph < 0 || paragraph >= paragraphCount())
         return {};
-    if (!window().contains(paragraph))
-        bringIntoWindow(paragraph, paragraph);
+    bringIntoWindow(paragraph, paragraph);
     // The caller places the caret there.
     forgetParkedCaret();
     return document()->findBlockByNumber(paragraph - windowStart());
@@ -56,12 +56,41 @@ qsizetype NoteEditor::paragraphSize(int paragraph) const
     return document()->findBlockByNumber(paragraph - shown.begin).length();
 }
 
-NoteEditor::Span NoteEditor::windowAround(int first, int last) const
+int NoteEditor::pageLines() const
+{
+    // Lines are at least a font's height; one more for a line a page key leaves half shown.
+    return viewport()->height() / std::max(1, fontMetrics().height()) + 2;
+}
+
+int NoteEditor::displayedLineCount(int paragraph) const
+{
+    const Span shown = window();
+    if (shown.contains(paragraph)) {
+        const QTextBlock block = document()->findBlockByNumber(paragraph - shown.begin);
+        qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout())->ensureBlockLayout(block);
+        return block.layout()->lineCount();
+    }
+    return lineCountOf(paragraph < shown.begin ? m_before.at(std::size_t(paragraph))
+                                               : m_after.fromTop(std::size_t(paragraph - shown.end)));
+}
+
+NoteEditor::Span NoteEditor::reachOf(int first, int last) const
+{
+    Span span{first, last + 1};
+    const int total = paragraphCount();
+    for (int lines = 0; lines < pageLines() && span.begin > 0;)
+        lines += displayedLineCount(--span.begin);
+    for (int lines = 0; lines < pageLines() && span.end < total;)
+        lines += displayedLineCount(span.end++);
+    // And a paragraph more: Qt scrolls over whole paragraphs, and the
+    // document's first and last have margins the others lack.
+    return {std::max(span.begin - 1, 0), std::min(span.end + 1, total)};
+}
+
+NoteEditor::Span NoteEditor::windowAround(Span reach) const
 {
     const int total = paragraphCount();
-    // The paragraphs next to them come whatever their size, so that a key
-    // crosses into them as it does in the whole text.
-    Span span{std::max(first - 1, 0), std::min(last + 2, total)};
+    Span span = reach;
     qsizetype size = 0;
     for (int paragraph = span.begin; paragraph < span.end; ++paragraph)
         size += paragraphSize(paragraph);
@@ -116,13 +145,13 @@ void NoteEditor::replaceDocumentText(const std::vector<std::string> &paragraphs)
     const QScopedValueRollback<bool> quiet(m_programChange, true);
     // Edits before the window moved cannot be undone in the new one.
     document()->setUndoRedoEnabled(false);
-    QTextCursor all(document());
-    all.select(QTextCursor::Document);
-    all.insertText(editorTextFromBytes(joined));
+    // New blocks, counted as a line each until laid out: blocks an edit kept
+    // keep their old counts, and Qt sets the scroll range from a mix of both.
+    document()->setPlainText(editorTextFromBytes(joined));
     document()->setUndoRedoEnabled(true);
 }
 
-void NoteEditor::setWindow(Span target, int topParagraph, int topLine)
+void NoteEditor::setWindow(Span target, ViewTop top)
 {
     const Span shown = window();
     if (target == shown)
@@ -152,15 +181,31 @@ void NoteEditor::setWindow(Span target, int topParagraph, int topLine)
         setTextCursor(cursor);
         forgetParkedCaret();
     } else {
-        park(caret, target.contains(topParagraph) ? topParagraph : target.begin);
+        park(caret, target.contains(top.paragraph) ? top.paragraph : target.begin);
     }
-    if (target.contains(topParagraph)) {
-        const QTextBlock top = document()->findBlockByNumber(topParagraph - target.begin);
-        // Its lines count only once it is laid out.
-        qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout())->ensureBlockLayout(top);
-        verticalScrollBar()->setValue(top.firstLineNumber() + topLine);
-    }
+    placeView(top);
     syncSectionBar();
+}
+
+NoteEditor::ViewTop NoteEditor::viewTop() const
+{
+    const QTextBlock top = firstVisibleBlock();
+    return {windowStart() + top.blockNumber(), verticalScrollBar()->value() - top.firstLineNumber()};
+}
+
+void NoteEditor::placeView(ViewTop top)
+{
+    const Span shown = window();
+    if (!shown.contains(top.paragraph)) {
+        // From the side it stood on: the caret brought into view then ends
+        // where it ends over the whole text.
+        verticalScrollBar()->setValue(top.paragraph < shown.begin ? 0 : verticalScrollBar()->maximum());
+        return;
+    }
+    const QTextBlock block = document()->findBlockByNumber(top.paragraph - shown.begin);
+    // Its lines count only once it is laid out.
+    qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout())->ensureBlockLayout(block);
+    verticalScrollBar()->setValue(block.firstLineNumber() + top.line);
 }
 
 void NoteEditor::putWindowBefore()
@@ -176,11 +221,17 @@ void NoteEditor::collectOutside()
         m_after.moveTopTo(m_before);
 }
 
-void NoteEditor::showEndOfText()
+void NoteEditor::showEndOfText(ViewTop top)
 {
     std::vector<std::string> taken;
     qsizetype size = 0;
-    while (!m_before.empty() && int(taken.size()) < m_limits.paragraphs && size < m_limits.characters) {
+    // Whatever the limits, what reachOf() gives above the last paragraph:
+    // the view comes down to the end as it does over the whole text.
+    int linesAbove = 0; // between the last paragraph and the one taken last
+    while (!m_before.empty()
+           && ((int(taken.size()) < m_limits.paragraphs && size < m_limits.characters) || linesAbove < pageLines())) {
+        if (taken.size() > 1)
+            linesAbove += lineCountOf(taken.back());
         taken.push_back(m_before.pop());
         size += qsizetype(taken.back().size()) + 1;
     }
@@ -189,6 +240,7 @@ void NoteEditor::showEndOfText()
     forgetParkedCaret();
     const QScopedValueRollback<bool> moving(m_movingWindow, true);
     if (isVisible()) {
+        placeView(top);
         moveCursor(QTextCursor::End); // and scroll there
     } else {
         // As appendLines(): placing the caret would lay the text out at a
@@ -204,9 +256,19 @@ void NoteEditor::showEndOfText()
 
 void NoteEditor::bringIntoWindow(int first, int last)
 {
-    const QTextBlock top = firstVisibleBlock();
-    setWindow(windowAround(first, last), windowStart() + top.blockNumber(),
-              verticalScrollBar()->value() - top.firstLineNumber());
+    const Span reach = reachOf(first, last);
+    if (window().contains(reach))
+        return;
+    Span target = windowAround(reach);
+    // A selection stays whole, however far the view goes from it.
+    if (!m_parked && textCursor().hasSelection()) {
+        for (const int position : {textCursor().anchor(), textCursor().position()}) {
+            const int paragraph = placeOf(position).paragraph;
+            target.begin = std::min(target.begin, paragraph);
+            target.end = std::max(target.end, paragraph + 1);
+        }
+    }
+    setWindow(target, viewTop());
 }
 
 void NoteEditor::scheduleWindowCheck()
@@ -222,41 +284,23 @@ void NoteEditor::keepWindowAroundView()
     m_windowCheckPending = false;
     if (!isWindowed() || !isVisible())
         return;
-    const int count = document()->blockCount();
-    const QTextBlock top = firstVisibleBlock();
-    const int first = top.blockNumber();
-    const int last = lastVisibleBlockNumber();
-    // At least a page of room both ways, so that a page key never meets an end.
-    const int margin = std::max(std::clamp(count / 4, 1, 2000), last - first + 2);
-    const bool nearStart = !m_before.empty() && first < margin;
-    const bool nearEnd = !m_after.empty() && last >= count - margin;
-    if (!nearStart && !nearEnd)
-        return;
-    const int start = windowStart();
-    Span target = windowAround(start + first, start + last);
-    // A selection stays whole, however far the view goes from it.
-    if (!m_parked && textCursor().hasSelection()) {
-        for (const int position : {textCursor().anchor(), textCursor().position()}) {
-            const int paragraph = placeOf(position).paragraph;
-            target.begin = std::min(target.begin, paragraph);
-            target.end = std::max(target.end, paragraph + 1);
-        }
-    }
-    setWindow(target, start + first, verticalScrollBar()->value() - top.firstLineNumber());
+    const Span view = viewParagraphs();
+    bringIntoWindow(view.begin, view.end - 1);
 }
 
-int NoteEditor::lastVisibleBlockNumber() const
+NoteEditor::Span NoteEditor::viewParagraphs() const
 {
     QTextBlock block = firstVisibleBlock();
     const QPointF offset = contentOffset();
     const qreal height = viewport()->height();
-    int last = block.blockNumber();
+    const int first = block.blockNumber();
+    int last = first;
     for (; block.isValid(); block = block.next()) {
         if (blockBoundingGeometry(block).translated(offset).top() >= height)
             break;
         last = block.blockNumber();
     }
-    return last;
+    return {windowStart() + first, windowStart() + last + 1};
 }
 
 NoteEditor::CaretPlaces NoteEditor::caretPlaces() const
@@ -335,12 +379,20 @@ void NoteEditor::prepareWindowForKey(QKeyEvent *event)
     } else {
         unpark();
         const int anchor = placeOf(textCursor().anchor()).paragraph;
-        if (event->matches(QKeySequence::SelectStartOfDocument))
+        if (event->matches(QKeySequence::SelectStartOfDocument)) {
             bringIntoWindow(0, anchor);
-        else if (event->matches(QKeySequence::SelectEndOfDocument))
+        } else if (event->matches(QKeySequence::SelectEndOfDocument)) {
             bringIntoWindow(anchor, last);
-        else
-            keepWindowAroundView(); // keys come faster than the check after them
+        } else {
+            // A page key shows the caret first, then goes a page from the view.
+            if (event->matches(QKeySequence::MoveToPreviousPage) || event->matches(QKeySequence::MoveToNextPage)
+                || event->matches(QKeySequence::SelectPreviousPage) || event->matches(QKeySequence::SelectNextPage))
+                ensureCursorVisible();
+            // Keys come faster than the check after them, and the caret may be out of view.
+            const int caret = placeOf(textCursor().position()).paragraph;
+            const Span view = viewParagraphs();
+            bringIntoWindow(std::min({view.begin, anchor, caret}), std::max({view.end - 1, anchor, caret}));
+        }
     }
 }
 
@@ -378,6 +430,15 @@ void NoteEditor::mousePressEvent(QMouseEvent *event)
     QPlainTextEdit::mousePressEvent(event);
 }
 
+void NoteEditor::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // It selects a word anew, also when its first click went elsewhere and
+    // the editor had no press.
+    if (event->button() == Qt::LeftButton)
+        forgetParkedCaret();
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+}
+
 void NoteEditor::dropEvent(QDropEvent *event)
 {
     forgetParkedCaret(); // the drop places the text where it falls
@@ -412,11 +473,10 @@ void NoteEditor::syncSectionBar()
 
 void NoteEditor::showParagraphAtTop(int paragraph)
 {
-    if (!window().contains(paragraph)) {
-        setWindow(windowAround(paragraph, paragraph), paragraph, 0);
-        return;
-    }
-    verticalScrollBar()->setValue(document()->findBlockByNumber(paragraph - windowStart()).firstLineNumber());
+    if (window().contains(paragraph))
+        placeView({paragraph, 0});
+    else
+        setWindow(windowAround(reachOf(paragraph, paragraph)), {paragraph, 0});
 }
 
 } // namespace quillary

@@ -5,11 +5,10 @@
 // the clipboard must agree. A failing case is shrunk to the fewest actions
 // that still fail and printed with the line that replays it.
 //
-// Still found, and not yet mended: page keys in a window that holds less
-// than a few pages stop at its edge or land lines away; after a find
-// selection or an appended line the windowed view can show other paragraphs
-// than the whole editor's, so a click lands elsewhere. Until then it is
-// played by scripts/fuzz.sh, not by ctest.
+// Still found, and not yet mended: after a resize and an appended line, or
+// a find selection, the windowed view can show other lines than the whole
+// editor's, so a click lands elsewhere; page keys after Select All can stop
+// short of the start. Until then it is played by scripts/fuzz.sh, not by ctest.
 //
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
@@ -325,13 +324,16 @@ void play(const Action &action, QPlainTextEdit &editor)
         if (auto *noteEditor = qobject_cast<NoteEditor *>(&editor)) {
             noteEditor->appendLines({action.text});
         } else {
-            // The editor's own rule: after an empty text or a line break, the line and a break.
+            // The editor's own rule: after an empty text or a line break, the
+            // line and a break; and, as there, not the user's to undo.
+            editor.document()->setUndoRedoEnabled(false);
             QTextCursor end(editor.document());
             end.movePosition(QTextCursor::End);
             const QString text = editor.document()->toPlainText();
             const QString line = QString::fromStdString(action.text);
             end.insertText(text.isEmpty() || text.endsWith(QLatin1Char('\n')) ? line + QLatin1Char('\n')
                                                                                : QLatin1Char('\n') + line);
+            editor.document()->setUndoRedoEnabled(true);
             editor.setTextCursor(end);
         }
         break;

@@ -129,6 +129,21 @@ Step scrollTo(int paragraph)
     };
 }
 
+// Drags the bar a user would drag to `paragraph` and lets it go.
+Step dragged(int paragraph)
+{
+    return [=](NoteEditor &editor, bool windowed) {
+        QScrollBar *bar = windowed ? editor.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"))
+                                   : editor.verticalScrollBar();
+        bar->setSliderDown(true);
+        bar->setSliderPosition(windowed ? paragraph
+                                        : editor.document()->findBlockByNumber(paragraph).firstLineNumber());
+        QCoreApplication::processEvents();
+        bar->setSliderDown(false);
+        QCoreApplication::processEvents();
+    };
+}
+
 // Turns the mouse wheel over the text by `delta` down, 120 a notch.
 Step wheeled(int delta)
 {
@@ -145,6 +160,16 @@ Step clickedAt(QPoint point)
 {
     return [=](NoteEditor &editor, bool) {
         QTest::mouseClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, point);
+        QCoreApplication::processEvents();
+    };
+}
+
+// As Qt's test library sends it: the double click alone, as when its first
+// click went to another widget.
+Step doubleClickedAt(QPoint point)
+{
+    return [=](NoteEditor &editor, bool) {
+        QTest::mouseDClick(editor.viewport(), Qt::LeftButton, Qt::NoModifier, point);
         QCoreApplication::processEvents();
     };
 }
@@ -229,7 +254,6 @@ protected:
             QCoreApplication::processEvents();
         }
         ASSERT_GT(windowed.windowStart(), 0) << "the window is at the end, the rest outside";
-        ASSERT_LE(windowed.document()->blockCount(), setup.limits.paragraphs);
     }
 
     NoteEditor windowed;
@@ -308,7 +332,23 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     WindowCase{"backspace_joins_a_paragraph_over_the_limit", {selectInParagraph(2, 0, 1), keys(Qt::Key_Left),
                                                               keys(Qt::Key_Backspace)}, {bigParagraphs, smallLimits}},
     WindowCase{"delete_joins_a_paragraph_over_the_limit", {selectInParagraph(0, 503, 504), keys(Qt::Key_Right),
-                                                           keys(Qt::Key_Delete)}, {bigParagraphs, smallLimits}}),
+                                                           keys(Qt::Key_Delete)}, {bigParagraphs, smallLimits}},
+    WindowCase{"page_up_beyond_a_window_smaller_than_the_pages", {keys(Qt::Key_PageUp, 3)},
+               {sampleText(), {16, 789}, {325, 277}}},
+    WindowCase{"page_up_after_a_found_text", {selectInParagraph(62, 3, 5), keys(Qt::Key_PageUp, 3)},
+               {sampleText(), {7, 1251}, {406, 154}}},
+    WindowCase{"page_down_after_a_found_text", {selectInParagraph(20, 3, 5), keys(Qt::Key_PageDown, 3)},
+               {sampleText(), {4, 1649}, {419, 295}}},
+    WindowCase{"click_after_a_found_text_below_the_view",
+               {keys(Qt::Key_Home, 1, Qt::ControlModifier), selectInParagraph(42, 3, 8), clickedAt(QPoint(43, 44))},
+               {sampleText(), {8, 3747}, {313, 146}}},
+    WindowCase{"click_after_a_found_text_above_the_view", {selectInParagraph(42, 3, 8), clickedAt(QPoint(43, 44))},
+               {sampleText(), {8, 3747}, {313, 146}}},
+    WindowCase{"click_after_an_appended_line", {keys(Qt::Key_Up, 2), appended({"stamp"}), clickedAt(QPoint(43, 44))},
+               {sampleText(), {8, 3747}, {313, 146}}},
+    WindowCase{"page_down_after_dragging_the_bar_and_a_double_click",
+               {dragged(40), doubleClickedAt(QPoint(201, 146)), keys(Qt::Key_PageDown)},
+               {mixedText(59, 3000, 7), {54, 12411}, {371, 152}}}),
     quillary::RowName());
 
 TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
