@@ -510,6 +510,14 @@ class QuillaryTestCase:
         finally:
             app.stop()
 
+    def use_private_state_folder(self):
+        """Give the program a state folder of the test's own: self.env for
+        launch() names it, self.recovery is where snapshots go."""
+        self.state = tempfile.mkdtemp(prefix="quillary-e2e-state-")
+        self.addCleanup(shutil.rmtree, self.state, True)
+        self.env = {"XDG_STATE_HOME": self.state}
+        self.recovery = os.path.join(self.state, "quillary", "recovery")
+
     def path(self, name):
         return os.path.join(self.workdir, name)
 

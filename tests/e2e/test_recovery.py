@@ -4,8 +4,6 @@ and leaves nothing behind after a clean end."""
 import os
 import signal
 import sys
-import tempfile
-import shutil
 import time
 import unittest
 
@@ -26,10 +24,7 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
 
     def setUp(self):
         super().setUp()
-        self.state = tempfile.mkdtemp(prefix="quillary-e2e-state-")
-        self.addCleanup(shutil.rmtree, self.state, True)
-        self.env = {"XDG_STATE_HOME": self.state}
-        self.recovery = os.path.join(self.state, "quillary", "recovery")
+        self.use_private_state_folder()
 
     def start(self, *args):
         return self.launch(*args, env=self.env)

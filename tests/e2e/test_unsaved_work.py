@@ -5,10 +5,8 @@ written to another file."""
 
 import os
 import re
-import shutil
 import signal
 import sys
-import tempfile
 import unittest
 
 from Xlib import X
@@ -378,10 +376,7 @@ class RecoverySnapshotCase(UnsavedWorkCase):
 
     def setUp(self):
         super().setUp()
-        self.state = tempfile.mkdtemp(prefix="quillary-e2e-state-")
-        self.addCleanup(shutil.rmtree, self.state, True)
-        self.env = {"XDG_STATE_HOME": self.state}
-        self.recovery = os.path.join(self.state, "quillary", "recovery")
+        self.use_private_state_folder()
 
     def snapshots_holding(self, text):
         try:
