@@ -2,6 +2,7 @@
 // 80 to 120 bytes a line, loaded into the real window's editor, next to a
 // plain copy of the same lines made in the same run. Sizes in megabytes may
 // be given as arguments; the default is 10 100.
+#include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
@@ -10,7 +11,6 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -43,11 +43,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    std::vector<double> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atof(argv[i]));
-    if (sizes.empty())
-        sizes = {10, 100};
+    const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
 
     TfrmMain window;
     window.show();

@@ -7,6 +7,7 @@
 // Linear work keeps the ratios flat as N grows. Sizes in megabytes may be
 // given as arguments; the default is 1 10 50.
 #include "document/notefileio.h"
+#include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
@@ -95,11 +96,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    std::vector<double> sizes;
-    for (int i = 1; i < argc; ++i)
-        sizes.push_back(std::atof(argv[i]));
-    if (sizes.empty())
-        sizes = {1, 10, 50};
+    const std::vector<double> sizes = sizesFromArguments(argc, argv, {1, 10, 50});
 
     NoteEditor editor;
     QFont font(QStringLiteral("MS Sans Serif"), 8);
