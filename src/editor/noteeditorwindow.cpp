@@ -230,7 +230,9 @@ void NoteEditor::showEndOfText(ViewTop top)
     int linesAbove = 0; // between the last paragraph and the one taken last
     while (!m_before.empty()
            && ((int(taken.size()) < m_limits.paragraphs && size < m_limits.characters) || linesAbove < pageLines())) {
-        if (taken.size() > 1)
+        // Counted only as far as a page: every paragraph is a line at least,
+        // and laying out thousands of them would cost the time of a load.
+        if (taken.size() > 1 && linesAbove < pageLines())
             linesAbove += lineCountOf(taken.back());
         taken.push_back(m_before.pop());
         size += qsizetype(taken.back().size()) + 1;
