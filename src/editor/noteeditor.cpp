@@ -72,6 +72,21 @@ NoteEditor::NoteEditor(QWidget *parent)
         if (!m_movingWindow)
             forgetParkedCaret();
     });
+    connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
+        // A new step starts where undo stood and drops every step above it.
+        m_marksSteps.erase(std::remove_if(m_marksSteps.begin(), m_marksSteps.end(),
+                                          [this](MarksStep step) { return step.after > m_undoneTo; }),
+                           m_marksSteps.end());
+        m_undoneTo = document()->availableUndoSteps();
+    });
+    const auto forgetMarksStepsWhenCleared = [this] {
+        if (!document()->isUndoAvailable() && !document()->isRedoAvailable()) {
+            m_marksSteps.clear();
+            m_undoneTo = 0;
+        }
+    };
+    connect(document(), &QTextDocument::undoAvailable, this, forgetMarksStepsWhenCleared);
+    connect(document(), &QTextDocument::redoAvailable, this, forgetMarksStepsWhenCleared);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         if (!m_userEdit)
             stepOffMarks(false);
@@ -275,7 +290,7 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     escaped.setText(escapeUserBreakMarks(source->text()));
     unpark(); // pasted from the menu while the caret waits outside the window
     // Qt inserts the text in an edit block of its own, which the marks join.
-    userEdit([&] { QPlainTextEdit::insertFromMimeData(&escaped); }, false, false);
+    userEdit([&] { QPlainTextEdit::insertFromMimeData(&escaped); }, false);
 }
 
 void NoteEditor::keyPressEvent(QKeyEvent *event)
@@ -296,13 +311,17 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
             setTextCursor(cursor);
         }
     }
+    if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
+        event->matches(QKeySequence::Undo) ? undoEdit() : redoEdit();
+        return;
+    }
     if (!event->text().contains(QChar(breakMark))) {
-        userEdit([&] { QPlainTextEdit::keyPressEvent(event); }, backwards, nearLongWord());
+        userEdit([&] { QPlainTextEdit::keyPressEvent(event); }, backwards);
         return;
     }
     QKeyEvent escaped(event->type(), event->key(), event->modifiers(), escapeUserBreakMarks(event->text()),
                       event->isAutoRepeat(), ushort(event->count()));
-    userEdit([&] { QPlainTextEdit::keyPressEvent(&escaped); }, backwards, nearLongWord());
+    userEdit([&] { QPlainTextEdit::keyPressEvent(&escaped); }, backwards);
     event->setAccepted(escaped.isAccepted());
 }
 
@@ -311,28 +330,17 @@ void NoteEditor::inputMethodEvent(QInputMethodEvent *event)
     if (!event->commitString().isEmpty() || !event->preeditString().isEmpty())
         unpark();
     if (!event->commitString().contains(QChar(breakMark))) {
-        userEdit([&] { QPlainTextEdit::inputMethodEvent(event); }, false, nearLongWord());
+        userEdit([&] { QPlainTextEdit::inputMethodEvent(event); }, false);
         return;
     }
     QInputMethodEvent escaped(event->preeditString(), event->attributes());
     escaped.setCommitString(escapeUserBreakMarks(event->commitString()), event->replacementStart(),
                             event->replacementLength());
-    userEdit([&] { QPlainTextEdit::inputMethodEvent(&escaped); }, false, nearLongWord());
+    userEdit([&] { QPlainTextEdit::inputMethodEvent(&escaped); }, false);
     event->setAccepted(escaped.isAccepted());
 }
 
-bool NoteEditor::nearLongWord() const
-{
-    const QTextCursor cursor = textCursor();
-    for (const int at : {cursor.anchor(), cursor.position()}) {
-        const QTextBlock block = document()->findBlock(at);
-        if (block.length() > breakMarkRunLength || block.text().contains(QChar(breakMark)))
-            return true;
-    }
-    return false;
-}
-
-void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards, bool oneUndoStep)
+void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards)
 {
     const int caret = textCursor().position();
     {
@@ -341,20 +349,16 @@ void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards, boo
         // caret (or, for a deleting key at the start of a line, before it).
         const int from = textCursor().selectionStart();
         m_edited = false;
-        // The edit and its new marks are undone together. Only then: typing
-        // in ordinary text keeps Qt's merging of keystrokes into one step.
-        // And only then, for Qt scrolls to the caret within the edit, and
-        // within a block of ours it reads lines laid out for the text before
-        // the edit. Begun on the caret, where undo puts it back.
-        QTextCursor step = textCursor();
-        if (oneUndoStep)
-            step.beginEditBlock();
+        // Qt's own undo step, never one of ours around it: within an open
+        // edit block Qt finds the caret on lines laid out for the text
+        // before the edit, which the edit may have made too short.
         edit();
-        if (oneUndoStep)
-            step.endEditBlock(); // reports the change
         if (m_edited) { // not for keys that only move
             const int at = textCursor().position();
+            const int before = document()->availableUndoSteps();
             remarkBlocks(std::min(from, at), std::max(from, at));
+            if (document()->availableUndoSteps() > before)
+                m_marksSteps.push_back({before, document()->availableUndoSteps()});
         }
     }
     stepOffMarks(backwards && textCursor().position() < caret);
@@ -363,8 +367,10 @@ void NoteEditor::userEdit(const std::function<void()> &edit, bool backwards, boo
 void NoteEditor::remarkBlocks(int from, int to)
 {
     // An edit can lengthen, shorten, split or join a long word: mark the
-    // blocks it touched as if they had been loaded, inside the edit's undo step.
+    // blocks it touched as if they had been loaded, in one undo step that
+    // undo and redo take together with the edit's.
     const QScopedValueRollback<bool> guard(m_programChange, true);
+    QTextCursor marks;
     const int lastNumber = document()->findBlock(std::min(to, document()->characterCount() - 1)).blockNumber();
     for (QTextBlock block = document()->findBlock(from); block.isValid() && block.blockNumber() <= lastNumber;
          block = block.next()) {
@@ -382,13 +388,59 @@ void NoteEditor::remarkBlocks(int from, int to)
         while (tail < text.size() - head && tail < wanted.size() - head
                && text[text.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
             ++tail;
-        QTextCursor cursor(document());
-        cursor.joinPreviousEditBlock();
-        cursor.setPosition(block.position() + int(head));
-        cursor.setPosition(block.position() + int(text.size() - tail), QTextCursor::KeepAnchor);
-        cursor.insertText(wanted.mid(head, wanted.size() - head - tail));
-        cursor.endEditBlock();
+        if (marks.isNull()) {
+            marks = QTextCursor(document());
+            marks.beginEditBlock();
+        }
+        marks.setPosition(block.position() + int(head));
+        marks.setPosition(block.position() + int(text.size() - tail), QTextCursor::KeepAnchor);
+        marks.insertText(wanted.mid(head, wanted.size() - head - tail));
     }
+    if (!marks.isNull())
+        marks.endEditBlock();
+}
+
+bool NoteEditor::marksStepBetween(int before, int after) const
+{
+    return std::any_of(m_marksSteps.begin(), m_marksSteps.end(), [&](MarksStep step) {
+        return (before < 0 || step.before == before) && (after < 0 || step.after == after);
+    });
+}
+
+void NoteEditor::undoEdit()
+{
+    const bool marksOnTop = marksStepBetween(-1, document()->availableUndoSteps());
+    undo();
+    if (marksOnTop)
+        undo();
+    m_undoneTo = document()->availableUndoSteps();
+    stepOffMarks(false);
+}
+
+void NoteEditor::redoEdit()
+{
+    redo();
+    if (marksStepBetween(document()->availableUndoSteps(), -1)) {
+        // Where the edit left the caret, among the characters the user sees.
+        const QTextBlock block = textCursor().block();
+        const int blockNumber = block.blockNumber();
+        const int column = textCursor().positionInBlock();
+        const int visible = int(column - QStringView(block.text()).left(column).count(QChar(breakMark)));
+        redo();
+        const QTextBlock marked = document()->findBlockByNumber(blockNumber);
+        const QString text = marked.text();
+        int at = 0;
+        for (int seen = 0; at < text.size() && (seen < visible || text[at] == QChar(breakMark)); ++at) {
+            if (text[at] != QChar(breakMark))
+                ++seen;
+        }
+        QTextCursor cursor = textCursor();
+        cursor.setPosition(marked.position() + at);
+        const QScopedValueRollback<bool> quiet(m_userEdit, true);
+        setTextCursor(cursor);
+    }
+    m_undoneTo = document()->availableUndoSteps();
+    stepOffMarks(false);
 }
 
 void NoteEditor::stepOffMarks(bool backwards)

@@ -199,10 +199,15 @@ private:
 
     // Runs an edit of the user's, then brings the marks of the blocks it
     // changed up to date and takes the caret off any mark.
-    void userEdit(const std::function<void()> &edit, bool backwards, bool oneUndoStep);
-    bool nearLongWord() const;
+    void userEdit(const std::function<void()> &edit, bool backwards);
     void remarkBlocks(int from, int to);
     void stepOffMarks(bool backwards);
+    // Undo and redo take a step that only brought the marks up to date
+    // together with the edit it followed.
+    void undoEdit();
+    void redoEdit();
+    // Whether a marks step lies between those places of the undo stack (-1: anywhere).
+    bool marksStepBetween(int before, int after) const;
 
     bool m_programChange = false;
     bool m_userEdit = false;
@@ -213,6 +218,16 @@ private:
     LineStack m_before; // the paragraphs before the window, in order
     LineStack m_after;  // the paragraphs after it, the next one on top
     std::optional<Caret> m_parked;
+    // The steps of the document's undo stack that only re-marked blocks
+    // after the edit in the step below, as the stack's places (what
+    // availableUndoSteps() counts) before and after them; and where undo
+    // stands, where the next step begins.
+    struct MarksStep {
+        int before = 0;
+        int after = 0;
+    };
+    std::vector<MarksStep> m_marksSteps;
+    int m_undoneTo = 0;
     int m_caretWidth = 1;
     QScrollBar *m_sectionBar = nullptr; // over the document's own bar: the whole text
     bool m_movingWindow = false;

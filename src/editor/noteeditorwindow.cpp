@@ -407,19 +407,20 @@ void NoteEditor::bringWholeText()
 
 void NoteEditor::contextMenuEvent(QContextMenuEvent *event)
 {
-    if (!isWindowed()) {
-        QPlainTextEdit::contextMenuEvent(event);
-        return;
-    }
     QMenu *menu = createStandardContextMenu(event->pos());
-    // Select All means the whole text, not the window.
-    if (QAction *selectAllAction = menu->findChild<QAction *>(QStringLiteral("select-all"))) {
-        disconnect(selectAllAction, &QAction::triggered, nullptr, nullptr);
-        connect(selectAllAction, &QAction::triggered, this, [this] {
-            bringWholeText();
-            selectAll();
-        });
-    }
+    const auto rewire = [&](const QString &name, const std::function<void()> &action) {
+        if (QAction *item = menu->findChild<QAction *>(name)) {
+            disconnect(item, &QAction::triggered, nullptr, nullptr);
+            connect(item, &QAction::triggered, this, action);
+        }
+    };
+    // Undo and Redo as their keys do them; Select All means the whole text, not the window.
+    rewire(QStringLiteral("edit-undo"), [this] { undoEdit(); });
+    rewire(QStringLiteral("edit-redo"), [this] { redoEdit(); });
+    rewire(QStringLiteral("select-all"), [this] {
+        bringWholeText();
+        selectAll();
+    });
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

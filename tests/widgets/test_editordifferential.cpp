@@ -342,9 +342,17 @@ void play(const Action &action, QPlainTextEdit &editor)
         const int paragraph = std::min(action.a, editor.document()->blockCount() - 1);
         const QTextBlock block = noteEditor ? noteEditor->paragraphBlock(std::min(action.a, noteEditor->paragraphCount() - 1))
                                             : editor.document()->findBlockByNumber(paragraph);
+        // Find selects whole characters: a column inside a surrogate pair stands for the pair's start.
+        const QString text = block.text();
+        const auto column = [&](int wanted) {
+            int at = std::min(wanted, block.length() - 1);
+            if (at > 0 && at < text.size() && text[at].isLowSurrogate())
+                --at;
+            return block.position() + at;
+        };
         QTextCursor cursor(block);
-        cursor.setPosition(block.position() + std::min(action.b, block.length() - 1));
-        cursor.setPosition(block.position() + std::min(action.c, block.length() - 1), QTextCursor::KeepAnchor);
+        cursor.setPosition(column(action.b));
+        cursor.setPosition(column(action.c), QTextCursor::KeepAnchor);
         editor.setTextCursor(cursor);
         break;
     }

@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
@@ -301,6 +303,11 @@ INSTANTIATE_TEST_SUITE_P(Table, LongLineEdit, testing::Values(
     EditCase{"line_break_typed_in_the_marked_part", inMarkedPart,
              [](NoteEditor &e) { QTest::keyClick(&e, Qt::Key_Return); },
              [](std::string &t) { t.insert(size_t(inMarkedPart), "\n"); }},
+    EditCase{"letter_typed_before_the_last_character", int(run.size()) - 1, [](NoteEditor &e) { type(e, "Q"); },
+             [](std::string &t) { t.insert(t.size() - 1, "Q"); }},
+    EditCase{"letter_typed_before_the_last_marked_character", int(words.size()) + T + 2999,
+             [](NoteEditor &e) { type(e, "Q"); },
+             [](std::string &t) { t.insert(words.size() + T + 2999, "Q"); }},
     EditCase{"long_word_pasted_into_the_run", inUnmarkedPart,
              [](NoteEditor &e) {
                  QApplication::clipboard()->setText(QString::fromStdString(repeated("p", T + 10)));
@@ -339,11 +346,38 @@ TEST_F(LongLineTest, EditInsideALongWordIsOneChangeAndOneUndoStep)
     QTest::keySequence(&editor, QKeySequence::Undo); // one step takes back the blank and the moved marks
     EXPECT_FALSE(editor.document()->isUndoAvailable());
     EXPECT_TRUE(joined(editor.lines()) == run);
+    EXPECT_EQ(visibleOffset(editor.textCursor()), inUnmarkedPart);
     QTest::keySequence(&editor, QKeySequence::Redo);
+    EXPECT_EQ(visibleOffset(editor.textCursor()), inUnmarkedPart + 1);
     std::string typed = run;
     typed.insert(size_t(inUnmarkedPart), " ");
     plain.setPlainText(QString::fromStdString(typed) + QLatin1Char('\n'));
     EXPECT_EQ(firstDifference(editor.lines(), displayedLines(plain)), "");
+}
+
+// The context menu's Undo and Redo, as their keys.
+TEST_F(LongLineTest, ContextMenuUndoTakesTheMarksAlong)
+{
+    editor.appendLines({run});
+    editor.setFocus();
+    placeCaret(editor, inUnmarkedPart);
+    type(editor, " ");
+    const auto choose = [&](const char *name) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor.viewport()->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(editor.viewport(), &event);
+        QMenu *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        ASSERT_TRUE(menu);
+        QAction *action = menu->findChild<QAction *>(QString::fromLatin1(name));
+        ASSERT_TRUE(action);
+        action->trigger();
+        menu->close();
+    };
+    choose("edit-undo");
+    EXPECT_FALSE(editor.document()->isUndoAvailable());
+    EXPECT_TRUE(joined(editor.lines()) == run);
+    choose("edit-redo");
+    EXPECT_FALSE(editor.document()->isRedoAvailable());
+    EXPECT_EQ(visibleOffset(editor.textCursor()), inUnmarkedPart + 1);
 }
 
 TEST(LongLineLoad, HiddenEditorShowsTheCaretAtTheEndOnceShown)
