@@ -481,13 +481,33 @@ void placeCaret(QPlainTextEdit &editor, const NoteEditor::CaretPlaces &places)
     editor.setTextCursor(cursor);
 }
 
+// Laying a text out anew at another width, Qt keeps the view's top line,
+// and where the view may end depends on the line counts it has estimated
+// for paragraphs not yet laid out; those differ with what each editor laid
+// out before. After a resize the others take the windowed editor's view.
+void showViewOf(NoteEditor &windowed, QPlainTextEdit &other)
+{
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(windowed.document()->documentLayout());
+    const QTextBlock top = windowed.document()->findBlock(windowed.cursorForPosition(QPoint(0, 0)).position());
+    layout->ensureBlockLayout(top);
+    const int line = windowed.verticalScrollBar()->value() - top.firstLineNumber();
+    const QTextBlock same = other.document()->findBlockByNumber(windowed.windowStart() + top.blockNumber());
+    qobject_cast<QPlainTextDocumentLayout *>(other.document()->documentLayout())->ensureBlockLayout(same);
+    other.verticalScrollBar()->setValue(same.firstLineNumber() + line);
+}
+
+bool isPageKey(const Action &action)
+{
+    return action.act == Act::PageUp || action.act == Act::PageDown;
+}
+
 // Each page key across a move of the window may leave the caret a displayed
 // line from where it leaves it in the whole text (Qt forgets the caret's
 // remembered height when the caret is placed anew): that much is taken as
 // agreement, and the others' carets follow the windowed one's.
 bool pageKeyLineApart(const Action &action, Players &players, const Seen &windowed, const Seen &whole)
 {
-    if ((action.act != Act::PageUp && action.act != Act::PageDown) || windowed.caret == whole.caret)
+    if (!isPageKey(action) || windowed.caret == whole.caret)
         return false;
     const int apart = lineAt(players.whole, windowed.caret.paragraph, windowed.caret.column)
         - lineAt(players.whole, whole.caret.paragraph, whole.caret.column);
@@ -498,6 +518,19 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
     return true;
 }
 
+// Qt's page keys keep the caret at the height in the view where the last
+// page key left it, until the caret is placed otherwise. A moved window
+// places it anew, so the others forget that height too before the next
+// page key of the windowed editor (moving the caret away and back).
+void forgetPageKeyHeight(QPlainTextEdit &editor)
+{
+    const QTextCursor caret = editor.textCursor();
+    QTextCursor elsewhere = caret;
+    elsewhere.setPosition(caret.position() == 0 ? 1 : 0);
+    editor.setTextCursor(elsewhere);
+    editor.setTextCursor(caret);
+}
+
 // Plays `actions` of case `c` (all of them when empty); the first
 // difference found, with the step it was found after, or nothing.
 std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &actions)
@@ -506,22 +539,45 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("clip"));
     std::string shared = "clip";
+    const auto windowOf = [&] {
+        return std::make_pair(players.windowed.windowStart(), players.windowed.document()->blockCount());
+    };
+    auto window = windowOf();
+    bool windowMoved = false; // since the windowed editor's last page key
     for (std::size_t step = 0; step < actions.size(); ++step) {
-        const Action &action = c.actions[actions[step]];
+        Action action = c.actions[actions[step]];
         if (documentedDifference(action, players.windowed, players.whole))
             continue;
+        if (action.act == Act::Click) {
+            // At the middle of a displayed line: the editors may place the
+            // same view a pixel apart (Qt sums fractional line heights from
+            // where it last laid out), and a click on a line's edge would
+            // tell that, not where the caret goes.
+            const QPoint at(action.a, action.b);
+            action.b = players.windowed.cursorRect(players.windowed.cursorForPosition(at)).center().y();
+        }
         std::vector<Seen> seenNow;
         for (QPlainTextEdit *editor : players.all()) {
             if (editor == &players.bare && !c.bare)
                 continue;
             clipboard->setText(QString::fromStdString(shared));
             editor->setFocus();
+            if (editor != &players.windowed && isPageKey(action) && windowMoved)
+                forgetPageKeyHeight(*editor);
             play(action, *editor);
+            if (editor == &players.windowed) {
+                windowMoved = windowMoved || windowOf() != window;
+                window = windowOf();
+            } else if (action.act == Act::Resize) {
+                showViewOf(players.windowed, *editor);
+            }
             Seen s = seen(*editor);
             s.clipboard = clipboard->text().toStdString();
             seenNow.push_back(std::move(s));
         }
         shared = seenNow.front().clipboard;
+        if (isPageKey(action))
+            windowMoved = false;
         if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])) {
             for (Seen &other : seenNow)
                 other.caret = seenNow.front().caret;
