@@ -15,8 +15,16 @@ namespace quillary {
 // opportunity that shows nothing) between the characters of such a word,
 // starting after its first breakMarkRunLength characters. Those are more
 // than any line holds, so the word still starts on a line of its own and
-// every later line is filled exactly as breaking anywhere fills it, at the
-// cost of that line alone.
+// every later line is filled as breaking anywhere fills it, at the cost of
+// that line alone.
+//
+// One difference remains: breaking anywhere, Qt lets a line end only where
+// its last glyph, overhang included, fits the width; at a mark the last
+// glyph is the mark, which has none. So a line of a marked word can take
+// one cluster more than Qt would give it (a letter drawn a pixel past its
+// advance), or, beside a kerned pair, one fewer. The displayed lines, and
+// what lines() reads, are still the editor's own layout: what is accepted
+// is what the user sees.
 inline constexpr char16_t breakMark = 0x200B;
 inline constexpr int breakMarkRunLength = 8192;
 

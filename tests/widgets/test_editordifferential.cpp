@@ -525,10 +525,12 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
 void forgetPageKeyHeight(QPlainTextEdit &editor)
 {
     const QTextCursor caret = editor.textCursor();
+    const int view = editor.verticalScrollBar()->value();
     QTextCursor elsewhere = caret;
     elsewhere.setPosition(caret.position() == 0 ? 1 : 0);
     editor.setTextCursor(elsewhere);
     editor.setTextCursor(caret);
+    editor.verticalScrollBar()->setValue(view);
 }
 
 // Plays `actions` of case `c` (all of them when empty); the first
@@ -539,8 +541,10 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("clip"));
     std::string shared = "clip";
+    // Paragraphs before and after the window: an edit inside it changes neither.
     const auto windowOf = [&] {
-        return std::make_pair(players.windowed.windowStart(), players.windowed.document()->blockCount());
+        const NoteEditor &w = players.windowed;
+        return std::make_pair(w.windowStart(), w.paragraphCount() - w.windowStart() - w.document()->blockCount());
     };
     auto window = windowOf();
     bool windowMoved = false; // since the windowed editor's last page key
