@@ -8,10 +8,11 @@
 namespace quillary {
 
 // The folders where the program keeps what nobody else may see or change
-// must belong to this user and be writable by nobody else, whatever the
-// path leads through: another user who may write there could swap a file
-// we write for a link to one of ours. One that is not is refused with an
-// UnsafeFolderError naming it, and nothing is read or written there.
+// must belong to this user and be writable by nobody else, also where their
+// path is a symbolic link to them: another user who may write there could
+// swap a file we write for a link to one of ours. One that is not is
+// refused with an UnsafeFolderError naming it, and nothing is read or
+// written there.
 class UnsafeFolderError : public IoError {
 public:
     using IoError::IoError;
