@@ -55,6 +55,7 @@ CommandLine answer(StartAction action)
 
 CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists)
 {
+    CommandLine open;
     bool optionsEnded = false;
     for (int i = 1; i < argc && argv != nullptr && argv[i] != nullptr; ++i) {
         const std::string_view argument = argv[i];
@@ -75,17 +76,17 @@ CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists)
             if (argument == "--version" || argument == "-v")
                 return answer(StartAction::PrintVersion);
             // A note may well be called "-notes.qlet".
-            if (!exists(std::string(argument))) {
+            if (open.fileArgument.empty() && !exists(std::string(argument))) {
                 CommandLine rejection = answer(StartAction::RejectOption);
                 rejection.rejectedOption = argument;
                 return rejection;
             }
         }
-        CommandLine open;
-        open.fileArgument = argument;
-        return open;
+        // Past the note file only help and the version still count.
+        if (open.fileArgument.empty())
+            open.fileArgument = argument;
     }
-    return CommandLine();
+    return open;
 }
 
 std::string usageText()

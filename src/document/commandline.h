@@ -17,9 +17,10 @@ struct CommandLine {
 using PathExists = std::function<bool(const std::string &path)>;
 
 // Reads argv as the shell split it. "--help"/"-h" and "--version"/"-v" ask
-// for text instead of a window; "--" ends the options; the first other
-// non-empty argument is the note file and the rest are ignored. An argument
-// that starts with '-' and names no existing path is an unknown option. The
+// for text instead of a window wherever they stand before "--", which ends
+// the options; the first other non-empty argument is the note file and the
+// rest are ignored. An argument before the note file that starts with '-'
+// and names no existing path is an unknown option. The
 // options that QApplication takes for itself (such as "-platform NAME") are
 // passed over with their values wherever they stand, as Qt does, so the
 // result is the same before and after QApplication has removed them.

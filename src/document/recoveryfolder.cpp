@@ -66,7 +66,7 @@ std::optional<Instance> instanceOfSnapshotFile(std::string_view name)
 
 void writeSnapshotFile(const std::string &path, const NoteState &state, const SectionList &sections)
 {
-    writeFileSafelyFrom(path, [&](const ByteSink &sink) { writeSnapshotInPieces(state, sections, sink); });
+    writePrivateFileFrom(path, [&](const ByteSink &sink) { writeSnapshotInPieces(state, sections, sink); });
 }
 
 NoteSnapshot readSnapshotFile(const std::string &path)

@@ -29,7 +29,8 @@ Instance thisInstance();
 bool isRunning(const Instance &instance);
 
 // Where the snapshots of notes with unsaved changes are kept:
-// <state folder>/recovery, made with mode 0700 when missing. Throws IoError.
+// <state folder>/recovery, made with mode 0700 when missing. Throws IoError,
+// also when it or the state folder is refused (statefolder.h).
 std::string recoveryFolder();
 
 // The name of the snapshot file of `instance`, and the instance whose
@@ -37,8 +38,9 @@ std::string recoveryFolder();
 std::string snapshotFileName(const Instance &instance);
 std::optional<Instance> instanceOfSnapshotFile(std::string_view name);
 
-// Writes the snapshot of `state` and `sections` to `path` through the safe
-// writer; throws IoError.
+// Writes the snapshot of `state` and `sections` to `path`, a file only its
+// owner may read, in a folder nobody else may write (writePrivateFileFrom);
+// throws IoError.
 void writeSnapshotFile(const std::string &path, const NoteState &state, const SectionList &sections);
 
 // The snapshot in the file `path`. Throws IoError when the file cannot be

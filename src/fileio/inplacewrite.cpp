@@ -3,6 +3,7 @@
 #include "fileio/filedescriptor.h"
 #include "fileio/ioerror.h"
 #include "fileio/regularfile.h"
+#include "fileio/safewrite.h"
 #include "fileio/statefolder.h"
 #include "fileio/uniquename.h"
 
@@ -39,11 +40,19 @@ Fd createCopyFile(int folder, const std::string &folderPath, const std::string &
     const std::string stem = targetName.substr(0, 120);
     name = takeUniqueName([&](const std::string &hex) { return "previous-" + hex + "-" + stem; },
                           [&](const std::string &candidate) {
-                              fd = ::openat(folder, candidate.c_str(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                              fd = ::openat(folder, candidate.c_str(),
+                                            O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kPrivateFileMode);
                               return fd >= 0 ? 0 : errno;
                           },
                           folderPath);
-    return Fd(fd);
+    Fd copy(fd);
+    // Exactly, whatever the umask took.
+    if (::fchmod(copy.get(), kPrivateFileMode) != 0) {
+        const int err = errno;
+        ::unlinkat(folder, name.c_str(), 0);
+        throw ioErrorFromErrno(err, folderPath + "/" + name);
+    }
+    return copy;
 }
 
 // The old bytes in the state folder, synced, or nothing at all.
@@ -51,7 +60,7 @@ class PreviousContent {
 public:
     PreviousContent(int file, const std::string &targetName)
         : m_folderPath(stateFolder())
-        , m_folder(openOrThrow(m_folderPath, O_RDONLY | O_DIRECTORY))
+        , m_folder(openPrivateFolder(m_folderPath))
         , m_copy(createCopyFile(m_folder.get(), m_folderPath, targetName, m_name))
     {
         try {

@@ -6,6 +6,7 @@
 #include "fileio/pathparts.h"
 #include "fileio/regularfile.h"
 #include "fileio/staletemporaries.h"
+#include "fileio/statefolder.h"
 #include "fileio/temporaryfile.h"
 
 #include <cerrno>
@@ -47,14 +48,38 @@ bool folderIsAppendOnly(int folder)
     return ::ioctl(folder, FS_IOC_GETFLAGS, &flags) == 0 && (flags & FS_APPEND_FL) != 0;
 }
 
+// Fills `temp` through `produce` and renames it over the target; 0 or the
+// rename's errno.
+int fillAndRename(TemporaryFile &temp, const FolderEntry &target,
+                  const std::function<void(const ByteSink &)> &produce)
+{
+    produce([&](std::string_view piece) { writeAll(temp.fd(), piece, target.path); });
+    // The data must be on disk before the rename makes it the file, or a
+    // crash could leave an empty note in place of the old one.
+    syncOrThrow(temp.fd(), target.path);
+    temp.close();
+    return temp.renameOverTarget();
+}
+
+// Makes the rename itself durable and sweeps up what interrupted saves
+// left. A folder we may not read cannot be synced; the rename has happened
+// anyway.
+void settleRename(const FolderEntry &target)
+{
+    if (target.folderReadable)
+        syncOrThrow(target.folder.get(), target.path);
+    removeStaleTemporaries(target);
+}
+
 // Writes the new content to a temporary file and renames it over the
 // target. Returns false, having changed nothing, where that would change
 // the file's owner or the folder refuses the rename: the caller then writes
-// in place. `old` is the target's status, null for a new file.
+// in place. `old` is the target's status, null for a new file, which gets
+// the ordinary 0666 mode less the umask, as any other new file would.
 bool replaceByRename(const FolderEntry &target, const struct stat *old,
                      const std::function<void(const ByteSink &)> &produce)
 {
-    TemporaryFile temp(target);
+    TemporaryFile temp(target, 0666);
     if (old != nullptr) {
         // Owner first: changing it may clear set-id bits that the mode
         // then restores.
@@ -71,23 +96,13 @@ bool replaceByRename(const FolderEntry &target, const struct stat *old,
             throw ioErrorFromErrno(errno, target.path);
     }
 
-    produce([&](std::string_view piece) { writeAll(temp.fd(), piece, target.path); });
-    // The data must be on disk before the rename makes it the file, or a
-    // crash could leave an empty note in place of the old one.
-    syncOrThrow(temp.fd(), target.path);
-    temp.close();
-    if (const int err = temp.renameOverTarget()) {
+    if (const int err = fillAndRename(temp, target, produce)) {
         // A sticky folder refuses to replace another user's file.
         if (old != nullptr && (err == EPERM || err == EACCES))
             return false;
         throw ioErrorFromErrno(err, target.path);
     }
-
-    // Make the rename itself durable. A folder we may not read cannot be
-    // synced; the rename has happened anyway.
-    if (target.folderReadable)
-        syncOrThrow(target.folder.get(), target.path);
-    removeStaleTemporaries(target);
+    settleRename(target);
     return true;
 }
 
@@ -120,6 +135,19 @@ void writeFileSafelyFrom(const std::string &path, const std::function<void(const
         && !folderIsAppendOnly(folder);
     if (!renameKeepsIdentity || !replaceByRename(target, &st, produce))
         writeInPlaceKeepingCopy(target, produce);
+}
+
+void writePrivateFileFrom(const std::string &path, const std::function<void(const ByteSink &)> &produce)
+{
+    const FolderEntry target = openFolderOf(path);
+    requirePrivateFolder(target.folder.get(), folderOf(path));
+    TemporaryFile temp(target, kPrivateFileMode);
+    // Exactly, whatever the umask took.
+    if (::fchmod(temp.fd(), kPrivateFileMode) != 0)
+        throw ioErrorFromErrno(errno, path);
+    if (const int err = fillAndRename(temp, target, produce))
+        throw ioErrorFromErrno(err, path);
+    settleRename(target);
 }
 
 } // namespace quillary

@@ -3,6 +3,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 
 namespace quillary {
 
@@ -27,5 +28,17 @@ using ByteSink = std::function<void(std::string_view)>;
 // every piece to the sink it gets. It is called once, or a second time
 // when a folder refuses the rename only after the bytes were written.
 void writeFileSafelyFrom(const std::string &path, const std::function<void(const ByteSink &)> &produce);
+
+// The mode of the files only their owner may read: recovery snapshots and
+// the old content of a note kept while it is rewritten in place.
+constexpr mode_t kPrivateFileMode = 0600;
+
+// Replaces `path` with a new file of mode kPrivateFileMode holding the bytes
+// `produce` hands its sink, as writeFileSafelyFrom does for a new file, in a
+// folder that must pass requirePrivateFolder (statefolder.h). Unlike the
+// note's writer it never follows a symbolic link and never writes into an
+// existing file: whatever has the name is replaced, so a link or a hard link
+// planted there leads nowhere.
+void writePrivateFileFrom(const std::string &path, const std::function<void(const ByteSink &)> &produce);
 
 } // namespace quillary

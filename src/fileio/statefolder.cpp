@@ -3,6 +3,7 @@
 #include "fileio/ioerror.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <cstdlib>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -58,11 +59,26 @@ void makePrivateFolder(const std::string &folder)
 {
     if (::mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST)
         throw ioErrorFromErrno(errno, folder);
+    openPrivateFolder(folder);
+}
+
+Fd openPrivateFolder(const std::string &folder)
+{
+    // Checked as opened, so a folder swapped after the check is not the one used.
+    Fd fd = openOrThrow(folder, O_RDONLY | O_DIRECTORY);
+    requirePrivateFolder(fd.get(), folder);
+    return fd;
+}
+
+void requirePrivateFolder(int fd, const std::string &path)
+{
     struct stat st {};
-    if (::stat(folder.c_str(), &st) != 0)
-        throw ioErrorFromErrno(errno, folder);
-    if (!S_ISDIR(st.st_mode))
-        throw ioErrorFromErrno(ENOTDIR, folder);
+    if (::fstat(fd, &st) != 0)
+        throw ioErrorFromErrno(errno, path);
+    if (st.st_uid != ::geteuid())
+        throw UnsafeFolderError(EPERM, "Refused the folder " + path + ": it belongs to another user");
+    if ((st.st_mode & 022) != 0)
+        throw UnsafeFolderError(EPERM, "Refused the folder " + path + ": others may write to it");
 }
 
 } // namespace quillary

@@ -1,19 +1,42 @@
 #pragma once
 
+#include "fileio/filedescriptor.h"
+#include "fileio/ioerror.h"
+
 #include <string>
 
 namespace quillary {
 
+// The folders where the program keeps what nobody else may see or change
+// must belong to this user and be writable by nobody else, also where their
+// path is a symbolic link to them: another user who may write there could
+// swap a file we write for a link to one of ours. One that is not is
+// refused with an UnsafeFolderError naming it, and nothing is read or
+// written there.
+class UnsafeFolderError : public IoError {
+public:
+    using IoError::IoError;
+};
+
 // The folder where the program keeps what it must not lose and cannot put
 // beside a note: $XDG_STATE_HOME/quillary, by default
 // ~/.local/state/quillary. Made with mode 0700, with any missing parents,
-// when absent. Throws IoError when it cannot be made.
+// when absent. Throws IoError when it cannot be made or is refused.
 std::string stateFolder();
 
 // Makes `folder` with mode 0700 unless it exists; throws IoError when it
-// cannot be made or is not a folder.
+// cannot be made, is not a folder or is refused.
 void makePrivateFolder(const std::string &folder);
-// The same for `folder` and each missing folder above it.
+// The same for `folder` and each missing folder above it; the folders above
+// that exist already are taken as they are.
 void makePrivateFolders(const std::string &folder);
+
+// The existing folder `folder` opened for reading, after it passed the test
+// above; throws IoError.
+Fd openPrivateFolder(const std::string &folder);
+
+// Throws UnsafeFolderError naming `path` when the open folder `fd` belongs
+// to another user or others may write to it.
+void requirePrivateFolder(int fd, const std::string &path);
 
 } // namespace quillary

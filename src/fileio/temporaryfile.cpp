@@ -19,12 +19,10 @@ std::string stemOf(const std::string &targetName)
     return targetName.substr(0, kStemLength);
 }
 
-// An unnamed file where the file system has them, else a named one; new
-// files get the ordinary 0666 mode, so a new note gets the permissions any
-// other new file would get.
-Fd createIn(const FolderEntry &target, std::string &name)
+// An unnamed file where the file system has them, else a named one.
+Fd createIn(const FolderEntry &target, mode_t mode, std::string &name)
 {
-    const int unnamed = ::openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    const int unnamed = ::openat(target.folder.get(), ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
     if (unnamed >= 0)
         return Fd(unnamed);
     if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
@@ -33,7 +31,7 @@ Fd createIn(const FolderEntry &target, std::string &name)
     name = takeUniqueName([&](const std::string &hex) { return temporaryName(target.name, hex); },
                           [&](const std::string &candidate) {
                               named = ::openat(target.folder.get(), candidate.c_str(),
-                                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+                                               O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
                               return named >= 0 ? 0 : errno;
                           },
                           target.path);
@@ -42,9 +40,9 @@ Fd createIn(const FolderEntry &target, std::string &name)
 
 } // namespace
 
-TemporaryFile::TemporaryFile(const FolderEntry &target)
+TemporaryFile::TemporaryFile(const FolderEntry &target, mode_t mode)
     : m_target(target)
-    , m_fd(createIn(target, m_name))
+    , m_fd(createIn(target, mode, m_name))
 {
 }
 

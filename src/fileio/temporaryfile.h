@@ -4,6 +4,7 @@
 #include "fileio/folderentry.h"
 
 #include <string>
+#include <sys/types.h>
 
 namespace quillary {
 
@@ -14,8 +15,8 @@ namespace quillary {
 // sweeps up (staletemporaries.h).
 class TemporaryFile {
 public:
-    // Throws IoError for the target.
-    explicit TemporaryFile(const FolderEntry &target);
+    // Made with `mode`, less what the umask takes. Throws IoError for the target.
+    TemporaryFile(const FolderEntry &target, mode_t mode);
     TemporaryFile(const TemporaryFile &) = delete;
     TemporaryFile &operator=(const TemporaryFile &) = delete;
     // Removes the file's name unless it was renamed over the target.

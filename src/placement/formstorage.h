@@ -50,7 +50,7 @@ public:
     FormStorage &operator=(const FormStorage &) = delete;
 
     // The full path of the settings file, read at each load and save;
-    // setting it touches no file.
+    // setting it touches no file. Empty: none, nothing is kept (inifile.h).
     void setIniFileName(const std::string &fileName) { m_iniFileName = fileName; }
     const std::string &iniFileName() const { return m_iniFileName; }
 

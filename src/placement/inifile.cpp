@@ -202,7 +202,7 @@ IniWriteError::IniWriteError(const std::string &path, int code)
 }
 
 IniFile::IniFile(std::string path)
-    : m_path(std::move(path)), m_bytes(readProfileFile(m_path, &m_readError))
+    : m_path(std::move(path)), m_bytes(m_path.empty() ? std::string() : readProfileFile(m_path, &m_readError))
 {
 }
 
@@ -219,7 +219,7 @@ void IniFile::write(std::string_view section, std::string_view key, std::string_
 
 void IniFile::flush()
 {
-    if (!m_changed)
+    if (!m_changed || m_path.empty())
         return;
     // A missing file is made here; one we could not read keeps its content.
     if (m_readError != 0 && m_readError != ENOENT)

@@ -69,7 +69,8 @@ private:
 // One open settings file: read once when constructed, changed in memory by
 // write(), put on disk as a whole by flush(), so many keys cost one write and
 // a failed write leaves the previous file in place. A file that exists but
-// could not be read is never written: its content would be lost.
+// could not be read is never written: its content would be lost. An empty
+// path stands for no file: nothing is read, and flush() keeps nothing.
 class IniFile {
 public:
     explicit IniFile(std::string path);

@@ -87,6 +87,8 @@ std::string settingsFileOfThisProgram(const std::string &executablePath, const s
     if (file != besideExecutable(executablePath)) {
         try {
             makePrivateFolders(folderOf(file));
+        } catch (const UnsafeFolderError &) {
+            throw;
         } catch (const IoError &) {
             // Reported when the settings file is written there.
         }

@@ -22,7 +22,9 @@ std::string settingsFileFor(const SettingsFileFacts &facts);
 
 // settingsFileFor() with the facts of this process and its environment.
 // Creates the configuration folder when the file is to live there; a folder
-// that cannot be made shows up later as a settings file that cannot be written.
+// that cannot be made shows up later as a settings file that cannot be
+// written. Throws UnsafeFolderError when that folder belongs to another user
+// or others may write to it (statefolder.h).
 std::string settingsFileOfThisProgram(const std::string &executablePath, const std::string &installedBinDir);
 
 } // namespace quillary

@@ -4,6 +4,7 @@
 #include "editor/breakmarks.h"
 #include "editor/bytetext.h"
 #include "editor/noteeditor.h"
+#include "window/firstlinevalidator.h"
 #include "window/sectionlistbox.h"
 
 #include <QCheckBox>
@@ -59,6 +60,7 @@ FindBar::FindBar(NoteDocument &document, NoteEditor *editor, SectionListBox *lis
     m_field->setObjectName(QStringLiteral("findField"));
     m_field->setAccessibleName(QStringLiteral("Find"));
     m_field->setPlaceholderText(QStringLiteral("Find"));
+    m_field->setValidator(new FirstLineValidator(m_field));
     m_field->installEventFilter(this);
     m_previous->setObjectName(QStringLiteral("findPrevious"));
     m_next->setObjectName(QStringLiteral("findNext"));

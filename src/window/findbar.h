@@ -18,7 +18,7 @@ class NoteDocument;
 class NoteEditor;
 class SectionListBox;
 
-// Find, below the editor: a field, Previous and Next, "Match case" and
+// Find, below the editor: a one-line field, Previous and Next, "Match case" and
 // "Whole words", and where the search stands ("3 of 12"). It searches the
 // note's sections as stored, with the editor's text in place of the section
 // it belongs to, and the list shows how many matches each section holds.

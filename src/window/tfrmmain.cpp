@@ -228,12 +228,16 @@ void TfrmMain::run(Command command)
 
 void TfrmMain::FormCreate(const WindowOptions &options)
 {
-    FormStorage1.setIniFileName(!options.iniFileName.empty()
-                                    ? options.iniFileName
-                                    : settingsFileOfThisProgram(
-                                          QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
-                                          options.installedBinDir));
-    m_recentNotes->load(FormStorage1.iniFileName());
+    std::string iniFileName = options.iniFileName;
+    // A settings folder refused is told, and the window goes on keeping no settings.
+    if (iniFileName.empty()) {
+        run([&] {
+            iniFileName = settingsFileOfThisProgram(
+                QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), options.installedBinDir);
+        });
+    }
+    FormStorage1.setIniFileName(iniFileName);
+    m_recentNotes->load(iniFileName);
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())
         m_document.newDocument();

@@ -36,7 +36,8 @@ struct WindowOptions {
     NoteDocument::Clock dateTimeStamp;
     // Where the window placement is kept; when empty, "quillbox.ini" beside
     // the program, or in the user's configuration folder when the program is
-    // installed in `installedBinDir`.
+    // installed in `installedBinDir` (a folder refused there is reported,
+    // and no settings are kept).
     std::string iniFileName;
     std::string installedBinDir;
     // How long typing must pause before the note is kept for recovery;

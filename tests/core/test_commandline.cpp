@@ -48,7 +48,9 @@ INSTANTIATE_TEST_SUITE_P(FileArgument, ParseCommandLine, testing::Values(
     CommandLineCase{"extra_arguments_ignored", {"quillary", "first.qlet", "second.qlet"}, {}, Open, "first.qlet"},
     CommandLineCase{"argument_used_unchanged", {"quillary", " \"x\"\\\xE9 "}, {}, Open, " \"x\"\\\xE9 "},
     CommandLineCase{"lone_dash_is_a_file_name", {"quillary", "-"}, {}, Open, "-"},
-    CommandLineCase{"options_after_the_file_are_ignored", {"quillary", "a.qlet", "--help", "-x"}, {}, Open, "a.qlet"}),
+    CommandLineCase{"unknown_options_after_the_file_are_ignored", {"quillary", "a.qlet", "-x", "--frobnicate"}, {}, Open, "a.qlet"},
+    CommandLineCase{"options_after_double_dash_and_file_are_files", {"quillary", "--", "a.qlet", "--help"}, {}, Open, "a.qlet"},
+    CommandLineCase{"options_after_file_and_double_dash_are_files", {"quillary", "a.qlet", "--", "-v"}, {}, Open, "a.qlet"}),
     quillary::RowName());
 
 INSTANTIATE_TEST_SUITE_P(Options, ParseCommandLine, testing::Values(
@@ -58,6 +60,9 @@ INSTANTIATE_TEST_SUITE_P(Options, ParseCommandLine, testing::Values(
     CommandLineCase{"short_version", {"quillary", "-v"}, {}, Version, ""},
     CommandLineCase{"help_after_empty_argument", {"quillary", "", "--help"}, {}, Help, ""},
     CommandLineCase{"first_option_wins", {"quillary", "--version", "--help"}, {}, Version, ""},
+    CommandLineCase{"version_after_the_file", {"quillary", "note.qlet", "--version"}, {}, Version, ""},
+    CommandLineCase{"help_after_the_file_and_an_unknown_option", {"quillary", "a.qlet", "-x", "--help"}, {}, Help, ""},
+    CommandLineCase{"short_help_after_a_dash_file", {"quillary", "-notes.qlet", "-h"}, {"-notes.qlet"}, Help, ""},
     CommandLineCase{"help_wins_over_a_file_of_that_name", {"quillary", "--help"}, {"--help"}, Help, ""},
     CommandLineCase{"double_dash_opens_a_file_named_help", {"quillary", "--", "--help"}, {}, Open, "--help"},
     CommandLineCase{"double_dash_opens_a_missing_dash_file", {"quillary", "--", "", "-x"}, {}, Open, "-x"},
@@ -70,6 +75,7 @@ INSTANTIATE_TEST_SUITE_P(UnknownOptions, ParseCommandLine, testing::Values(
     CommandLineCase{"long_option_rejected", {"quillary", "--frobnicate"}, {}, Reject, "", "--frobnicate"},
     CommandLineCase{"help_with_a_value_rejected", {"quillary", "--help=yes"}, {}, Reject, "", "--help=yes"},
     CommandLineCase{"rejected_before_a_file", {"quillary", "-x", "a.qlet"}, {"a.qlet"}, Reject, "", "-x"},
+    CommandLineCase{"rejected_before_a_later_help", {"quillary", "-x", "--help"}, {}, Reject, "", "-x"},
     CommandLineCase{"existing_dash_file_opens", {"quillary", "-notes.qlet"}, {"-notes.qlet"}, Open, "-notes.qlet"},
     CommandLineCase{"existing_double_dash_file_opens", {"quillary", "--notes"}, {"--notes"}, Open, "--notes"}),
     quillary::RowName());

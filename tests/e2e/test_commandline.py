@@ -33,6 +33,9 @@ class WithoutDisplayTest(unittest.TestCase):
             (["-style", "fusion", "--help"], lambda out: out.startswith(USAGE_START)),
             (["--version"], lambda out: out == "Quillary 1.0.0.1\n"),
             (["-v"], lambda out: out == "Quillary 1.0.0.1\n"),
+            # After the note file too, as long as no "--" came first.
+            (["note.qlet", "--version"], lambda out: out == "Quillary 1.0.0.1\n"),
+            (["note.qlet", "-x", "--help"], lambda out: out.startswith(USAGE_START)),
         ]
         for args, stdout_is_right in cases:
             with self.subTest(args=args):

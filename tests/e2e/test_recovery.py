@@ -3,6 +3,7 @@ and leaves nothing behind after a clean end."""
 
 import os
 import signal
+import subprocess
 import sys
 import time
 import unittest
@@ -158,6 +159,37 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
         os.kill(app.pid, signal.SIGTERM)
         self.assertEqual(app.wait_exit(), 0)
         self.assertEqual(self.snapshots(), [])
+
+
+    def test_a_recovery_folder_others_may_write_is_refused_and_a_planted_link_left_alone(self):
+        if os.geteuid() != 0:
+            self.skipTest("needs root to act as another user")
+        os.makedirs(self.recovery)
+        for folder in (self.state, os.path.dirname(self.recovery)):
+            os.chmod(folder, 0o755)
+        os.chmod(self.recovery, 0o777)
+        self.write_bytes("secret", b"a file of the user's own\n")
+        os.chmod(self.path("secret"), 0o600)
+        self.write_bytes("note.qlet", note_bytes(ORIGINAL))
+        app = self.start("note.qlet")
+        app.wait_main_window()
+        # Another user plants this run's snapshot name, leading to the secret.
+        planted = os.path.join(self.recovery, "%d-%s.snapshot" % (app.pid, start_token(app.pid)))
+        subprocess.run(["setpriv", "--reuid=65534", "--regid=65534", "--clear-groups",
+                        "ln", "-s", self.path("secret"), planted], check=True)
+        app.wait_title_equal(CAPTION)
+        app.type_text(UNACCEPTED)
+        refusal = ("cannot keep a recovery snapshot: Refused the folder %s: others may write to it"
+                   % self.recovery)
+        wait_for(lambda: refusal in app.output(), SNAPSHOT_WAIT, app.describe, "the refusal on stderr")
+        self.assertEqual(self.read_bytes("secret"), b"a file of the user's own\n")
+        self.assertTrue(os.path.islink(planted))
+
+
+def start_token(pid):
+    """When the process started, as the program names its snapshot after it."""
+    with open("/proc/%d/stat" % pid) as stat:
+        return stat.read().rsplit(")", 1)[1].split()[19]
 
 
 if __name__ == "__main__":

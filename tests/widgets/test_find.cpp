@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBlock>
@@ -265,6 +266,54 @@ TEST_F(FindTest, MatchFarIntoAWordLongerThanAnyLineIsFoundAndSelectedInTheEditor
     const Selection seen = selection();
     EXPECT_EQ(withoutBreakMarks(seen.text), "needle");
     EXPECT_EQ(seen.block, 0);
+}
+
+// The field holds one line: of what is pasted into it, the first line.
+struct PasteCase {
+    const char *name;
+    const char *before; // the field's text, the cursor after its first `cursor` characters
+    int cursor;
+    QString pasted;
+    const char *field;
+    const char *status;
+};
+
+class PastingIntoTheField : public FindTest, public testing::WithParamInterface<PasteCase> {};
+
+TEST_P(PastingIntoTheField, KeepsTheFirstLineOfWhatWasPasted)
+{
+    const PasteCase &c = GetParam();
+    openNote({{"A", {"one word", "word two"}}});
+    pressCtrlF(editor());
+    field()->setText(QString::fromUtf8(c.before));
+    field()->setCursorPosition(c.cursor);
+    QApplication::clipboard()->setText(c.pasted);
+    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), QString::fromUtf8(c.field));
+    EXPECT_EQ(status(), QString::fromUtf8(c.status));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, PastingIntoTheField, testing::Values(
+    PasteCase{"line_break_at_the_end", "", 0, QStringLiteral("word\n"), "word", "2 matches"},
+    PasteCase{"cr_lf_at_the_end", "", 0, QStringLiteral("word\r\n"), "word", "2 matches"},
+    PasteCase{"lone_cr_at_the_end", "", 0, QStringLiteral("word\r"), "word", "2 matches"},
+    PasteCase{"second_line_dropped", "", 0, QStringLiteral("one\nword two"), "one", "1 match"},
+    PasteCase{"paragraph_separator", "", 0, QStringLiteral("two") + QChar::ParagraphSeparator + "x", "two", "1 match"},
+    PasteCase{"into_the_middle", "wd", 1, QStringLiteral("or\nxyz\nabc"), "word", "2 matches"},
+    PasteCase{"break_first_adds_nothing", "word", 4, QStringLiteral("\nxyz"), "word", "2 matches"}),
+    RowName());
+
+TEST_F(FindTest, ALineCopiedFromTheEditorWithItsBreakIsFound)
+{
+    openNote({{"A", {"one word", "word two"}}});
+    QTextCursor cursor(editor()->document()->firstBlock());
+    cursor.movePosition(QTextCursor::NextBlock, QTextCursor::KeepAnchor);
+    editor()->setTextCursor(cursor);
+    editor()->copy();
+    pressCtrlF(editor());
+    QTest::keyClick(field(), Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(field()->text(), QStringLiteral("one word"));
+    EXPECT_EQ(status(), QStringLiteral("1 match"));
 }
 
 TEST_F(FindTest, F3StillOpensTheOpenDialogWhileTheBarIsShown)

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFile>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace quillary {
 namespace {
 
@@ -102,6 +105,40 @@ TEST(SettingsFile, LiesBesideTheProgramWhateverTheCurrentFolder)
     EXPECT_TRUE(QFile::exists(expected));
     EXPECT_FALSE(QFile::exists(elsewhere.filePath(QStringLiteral("quillbox.ini"))));
     QFile::remove(expected);
+}
+
+// Another user who may write in the configuration folder could swap the
+// settings file for a link to one of the user's files.
+TEST(SettingsFile, InAFolderOthersMayWriteIsRefusedWithAMessageAndNothingIsKept)
+{
+    QFile::remove(QCoreApplication::applicationDirPath() + QStringLiteral("/quillbox.ini"));
+    QTemporaryDir config;
+    const std::string folder = QFile::encodeName(config.filePath(QStringLiteral("quillary"))).toStdString();
+    ASSERT_EQ(::mkdir(folder.c_str(), 0700), 0);
+    ASSERT_EQ(::chmod(folder.c_str(), 0777), 0);
+    const std::string secret = QFile::encodeName(config.filePath(QStringLiteral("secret"))).toStdString();
+    writeBytes(secret, "the user's own\n");
+    ASSERT_EQ(::symlink(secret.c_str(), (folder + "/quillbox.ini").c_str()), 0);
+    const bool hadConfigHome = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    const QByteArray oldConfigHome = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+    ScriptedPrompts prompts;
+    {
+        WindowOptions options;
+        options.prompts = &prompts;
+        options.installedBinDir = QFile::encodeName(QCoreApplication::applicationDirPath()).toStdString();
+        TfrmMain window(options);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        EXPECT_EQ(window.document().sections().size(), 1u) << "the window started as ever";
+        ASSERT_TRUE(window.close());
+    }
+    if (hadConfigHome)
+        qputenv("XDG_CONFIG_HOME", oldConfigHome);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+    EXPECT_EQ(prompts.errors(), Names{"Refused the folder " + folder + ": others may write to it."});
+    EXPECT_EQ(readBytes(secret), "the user's own\n");
 }
 
 } // namespace
