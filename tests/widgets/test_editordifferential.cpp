@@ -533,6 +533,26 @@ void forgetPageKeyHeight(QPlainTextEdit &editor)
     editor.verticalScrollBar()->setValue(view);
 }
 
+// Up and Down aim at the height where vertical movement began, which Qt
+// keeps in fractions of a pixel; across a move of the window the editor
+// can keep it only in whole pixels (all QTextCursor lets one set), so the
+// caret may land a character apart on the same displayed line. That much
+// is taken as agreement, and the others' carets follow the windowed one's.
+bool verticalMoveCharacterApart(const Action &action, bool movedInVerticalRun, Players &players,
+                                const Seen &windowed, const Seen &whole)
+{
+    if ((action.act != Act::Up && action.act != Act::Down) || !movedInVerticalRun || windowed.caret == whole.caret)
+        return false;
+    const NoteEditor::CaretPlaces &a = windowed.caret;
+    const NoteEditor::CaretPlaces &b = whole.caret;
+    if (a.paragraph != b.paragraph || std::abs(a.column - b.column) > 2
+        || lineAt(players.whole, a.paragraph, a.column) != lineAt(players.whole, b.paragraph, b.column))
+        return false;
+    placeCaret(players.whole, a);
+    placeCaret(players.bare, a);
+    return true;
+}
+
 // Plays `actions` of case `c` (all of them when empty); the first
 // difference found, with the step it was found after, or nothing.
 std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &actions)
@@ -548,6 +568,7 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
     };
     auto window = windowOf();
     bool windowMoved = false; // since the windowed editor's last page key
+    bool movedInVerticalRun = false; // since Up and Down began aiming at a height
     for (std::size_t step = 0; step < actions.size(); ++step) {
         Action action = c.actions[actions[step]];
         if (documentedDifference(action, players.windowed, players.whole))
@@ -570,7 +591,10 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
                 forgetPageKeyHeight(*editor);
             play(action, *editor);
             if (editor == &players.windowed) {
+                if (action.act != Act::Up && action.act != Act::Down)
+                    movedInVerticalRun = false;
                 windowMoved = windowMoved || windowOf() != window;
+                movedInVerticalRun = movedInVerticalRun || windowOf() != window;
                 window = windowOf();
             } else if (action.act == Act::Resize) {
                 showViewOf(players.windowed, *editor);
@@ -580,12 +604,13 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
             seenNow.push_back(std::move(s));
         }
         shared = seenNow.front().clipboard;
-        if (isPageKey(action))
-            windowMoved = false;
-        if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])) {
+        if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])
+            || verticalMoveCharacterApart(action, movedInVerticalRun, players, seenNow[0], seenNow[1])) {
             for (Seen &other : seenNow)
                 other.caret = seenNow.front().caret;
         }
+        if (isPageKey(action))
+            windowMoved = false;
         for (std::size_t other = 1; other < seenNow.size(); ++other) {
             const std::string d = difference(seenNow.front(), seenNow[other]);
             if (!d.empty())
