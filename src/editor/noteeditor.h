@@ -37,6 +37,8 @@ namespace quillary {
 //   them.
 // - A caret whose paragraph the window moved away from waits outside
 //   (m_parked), unseen, until a key, a paste or an input method needs it.
+//   A caret the moved window places anew keeps the height Up and Down aim
+//   at, in whole pixels (Qt keeps fractions, but lets one set only those).
 // - Every reader speaks of the whole text: lines(), textLines(),
 //   paragraphCount(), caretPlaces(), paragraphBlock(); code that reaches into
 //   document() sees only the window. Moving the window clears the document's
