@@ -5,13 +5,17 @@
 // several runs; the snapshots go to a temporary state folder. Last, what the
 // window's thread goes through for the snapshot after a keystroke in a
 // section of each size named on the command line (default 10 and 100 MB):
-// the longest it leaves a 1 ms timer unserved, next to a plain save.
+// the longest it leaves a 1 ms timer unserved once the pause is over (and,
+// apart, before: the keystroke's own work), next to a plain save, and
+// what discarding a snapshot still being written costs it (its file's
+// removal included), and a bare fork of the process with its reaping.
 //   bench_snapshot [megabytes...]
 #include "document/notefileio.h"
 #include "document/recoveryfolder.h"
 #include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
+#include "window/recoverykeeper.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
@@ -22,6 +26,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <cstdio>
 
@@ -55,14 +61,15 @@ void typeKeys(QWidget *editor, int count)
 }
 
 struct Pause {
-    double longestGapMs = 0; // the longest the event loop went without a tick
+    double keyGapMs = 0;     // the longest the event loop went without a tick before the pause ended
+    double longestGapMs = 0; // the same from then on: the snapshot's
     double keptMs = 0;       // from the keystroke until the snapshot was complete
 };
 
 // Types a key and runs the event loop, with a timer ticking every
 // millisecond, until `snapshot` holds the snapshot the pause writes, and a
 // little longer for whatever ends it.
-Pause pauseAfterKey(QWidget *editor, const std::string &snapshot)
+Pause pauseAfterKey(QWidget *editor, const std::string &snapshot, double pauseMs)
 {
     std::filesystem::remove(snapshot);
     typeKeys(editor, 1);
@@ -75,7 +82,8 @@ Pause pauseAfterKey(QWidget *editor, const std::string &snapshot)
     tick.setInterval(1);
     QObject::connect(&tick, &QTimer::timeout, [&] {
         const double now = double(clock.nsecsElapsed()) / 1e6;
-        pause.longestGapMs = std::max(pause.longestGapMs, now - last);
+        double &longest = now < pauseMs ? pause.keyGapMs : pause.longestGapMs;
+        longest = std::max(longest, now - last);
         last = now;
     });
     tick.start();
@@ -157,8 +165,10 @@ int main(int argc, char **argv)
     std::printf("%12.3f %12.3f %6.2f\n", perKey[0], perKey[1], perKey[1] / perKey[0]);
 
     std::printf("\nthe window's thread during the snapshot after a keystroke (pause 100 ms):\n"
-                "the worst longest gap and the best time until kept of 3\n");
-    std::printf("%6s | %10s %14s %12s %10s\n", "MB", "save ms", "longest gap ms", "gap / save", "kept ms");
+                "the worst gaps (before the pause ends: the key's; after: the snapshot's) and the best\n"
+                "time until kept of 3\n");
+    std::printf("%6s | %10s %10s %14s %12s %10s %10s %14s\n", "MB", "save ms", "key gap ms", "longest gap ms", "gap / save", "kept ms",
+                "discard ms", "fork+reap ms");
     for (const double megabytes : sizesFromArguments(argc, argv, {10, 100})) {
         const std::string bigPath = folder + "/big.qlet";
         saveNoteFile(bigPath, {TSection{"big", std::vector<std::string>(std::size_t(megabytes * 10000),
@@ -177,12 +187,26 @@ int main(int argc, char **argv)
         Pause worst;
         worst.keptMs = 1e18;
         for (int run = 0; run < 3; ++run) {
-            const Pause pause = pauseAfterKey(editor, snapshot);
+            const Pause pause = pauseAfterKey(editor, snapshot, options.recoveryDelayMs);
+            worst.keyGapMs = std::max(worst.keyGapMs, pause.keyGapMs);
             worst.longestGapMs = std::max(worst.longestGapMs, pause.longestGapMs);
             worst.keptMs = std::min(worst.keptMs, pause.keptMs);
         }
-        std::printf("%6.0f | %10.1f %14.1f %12.2f %10.1f\n", megabytes, save, worst.longestGapMs,
-                    worst.longestGapMs / save, worst.keptMs);
+        // A save or a close while the copy is at work: ending it is the window's.
+        auto *keeper = window.findChild<RecoveryKeeper *>();
+        typeKeys(editor, 1);
+        while (!keeper->writing())
+            QApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        const double discard = bestMs(1, [&] { keeper->discard(); });
+        // What the copy costs by itself: a fork of this process, whose child leaves at once.
+        const double fork = bestMs(3, [] {
+            const pid_t child = ::fork();
+            if (child == 0)
+                ::_exit(0);
+            ::waitpid(child, nullptr, 0);
+        });
+        std::printf("%6.0f | %10.1f %10.1f %14.1f %12.2f %10.1f %10.1f %14.1f\n", megabytes, save, worst.keyGapMs,
+                    worst.longestGapMs, worst.longestGapMs / save, worst.keptMs, discard, fork);
     }
     return 0;
 }
