@@ -20,11 +20,12 @@ namespace quillary {
 //
 // The snapshot after a pause is written by a copy of the process
 // (ForkedWork), which sees the note as it stood at the pause however the
-// user goes on, so that the window never waits for a note of any size. One
-// is written at a time; a pause meanwhile writes again after it. Where no
-// copy can be made, and when the program ends (writeNow), the window writes
-// it itself. Discarding, adopting or writing now ends a copy still at work
-// first, so that nothing it would write can come back later.
+// user goes on: the window waits for the fork alone, not for copying and
+// writing the text, though the fork grows with the memory the process
+// holds. One is written at a time; a pause meanwhile writes again after
+// it. Where no copy can be made, and when the program ends (writeNow), the
+// window writes it itself. Discarding, adopting or writing now ends a copy
+// still at work first, so that nothing it would write can come back later.
 class RecoveryKeeper : public QObject
 {
     Q_OBJECT
