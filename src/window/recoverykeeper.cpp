@@ -12,10 +12,11 @@ RecoveryKeeper::RecoveryKeeper(Source source, int delayMs, QObject *parent)
     , m_source(std::move(source))
     , m_enabled(delayMs >= 0)
     , m_fileName(snapshotFileName(thisInstance()))
+    , m_writer([this](const std::optional<std::string> &failure) { written(failure); })
 {
     m_timer.setSingleShot(true);
     m_timer.setInterval(delayMs);
-    connect(&m_timer, &QTimer::timeout, this, [this] { write(); });
+    connect(&m_timer, &QTimer::timeout, this, [this] { writeAfterPause(); });
 }
 
 void RecoveryKeeper::noteChanged()
@@ -35,8 +36,10 @@ void RecoveryKeeper::writeNow()
     m_timer.stop();
     if (!m_enabled)
         return;
+    // Older than what is written now, and it must not land after it.
+    stopWriting();
     if (m_source.hasChanges())
-        write();
+        write(false);
     else
         discard();
 }
@@ -44,21 +47,24 @@ void RecoveryKeeper::writeNow()
 void RecoveryKeeper::discard()
 {
     m_timer.stop();
-    if (!m_written)
+    stopWriting();
+    if (!m_fileMayExist)
         return;
     ::unlink(m_path.c_str());
-    m_written = false;
+    m_fileMayExist = false;
 }
 
 void RecoveryKeeper::adopt(const std::string &path)
 {
+    // A snapshot of the note just replaced must not land over the adopted one.
+    stopWriting();
     // Renamed, so that a kill in between leaves the snapshot under one name
     // or the other, never under none.
     try {
         const std::string ours = recoveryFolder() + "/" + m_fileName;
         if (std::rename(path.c_str(), ours.c_str()) == 0) {
             m_path = ours;
-            m_written = true;
+            m_fileMayExist = true;
         }
     } catch (const std::exception &) {
         // Left where it was: the next write reports the folder.
@@ -66,22 +72,55 @@ void RecoveryKeeper::adopt(const std::string &path)
     noteChanged();
 }
 
-void RecoveryKeeper::write()
+void RecoveryKeeper::writeAfterPause()
+{
+    if (m_writer.running())
+        m_writeAgain = true;
+    else
+        write(true);
+}
+
+void RecoveryKeeper::write(bool inBackground)
 {
     try {
         m_path = recoveryFolder() + "/" + m_fileName;
         NoteState state = m_source.state();
         state.takenAt = std::int64_t(std::time(nullptr));
-        writeSnapshotFile(m_path, state, m_source.sections());
-        m_written = true;
-        m_failureTold = false;
-    } catch (const std::exception &error) {
-        if (m_failureTold)
+        m_fileMayExist = true;
+        if (inBackground && m_writer.start([this, path = m_path, state] { keep(path, state); }))
             return;
-        m_failureTold = true;
-        std::fprintf(stderr, "quillary: cannot keep a recovery snapshot: %s\n", error.what());
-        Q_EMIT writeFailed(QStringLiteral("Cannot keep a recovery snapshot: ") + QString::fromLocal8Bit(error.what()));
+        keep(m_path, std::move(state));
+        written(std::nullopt);
+    } catch (const std::exception &error) {
+        written(std::string(error.what()));
     }
+}
+
+void RecoveryKeeper::keep(const std::string &path, NoteState state) const
+{
+    state.editorText = m_source.editorText();
+    writeSnapshotFile(path, state, m_source.sections());
+}
+
+void RecoveryKeeper::written(const std::optional<std::string> &failure)
+{
+    if (!failure) {
+        m_failureTold = false;
+    } else if (!m_failureTold) {
+        m_failureTold = true;
+        std::fprintf(stderr, "quillary: cannot keep a recovery snapshot: %s\n", failure->c_str());
+        Q_EMIT writeFailed(QStringLiteral("Cannot keep a recovery snapshot: ") + QString::fromLocal8Bit(failure->c_str()));
+    }
+    if (m_writeAgain && !m_writer.running()) {
+        m_writeAgain = false;
+        write(true);
+    }
+}
+
+void RecoveryKeeper::stopWriting()
+{
+    m_writer.cancel();
+    m_writeAgain = false;
 }
 
 } // namespace quillary

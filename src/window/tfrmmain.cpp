@@ -54,7 +54,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     buildToolBar();
     m_recovery = new RecoveryKeeper(
         {[this] { return !(m_document.isSaved() && m_document.isAccepted()); },
-         [this] { return recoveryState(); }, [this]() -> const SectionList & { return m_document.sections(); }},
+         [this] { return recoveryState(); }, [this] { return txtMain->textLines(); },
+         [this]() -> const SectionList & { return m_document.sections(); }},
         options.recoveryDelayMs, this);
     m_recoveryBar = new RecoveryBar(m_document, m_prompts, *m_recovery,
                                     [this](const std::function<void()> &step) { run(step); }, this);
@@ -358,7 +359,6 @@ NoteState TfrmMain::recoveryState() const
     state.isAccepted = m_document.isAccepted();
     state.selectedSection = lstSections->selectedIndex();
     state.loadedSection = m_document.loadedSection();
-    state.editorText = txtMain->textLines();
     return state;
 }
 

@@ -99,7 +99,7 @@ private:
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);
-    // What a recovery snapshot keeps besides the sections.
+    // What a recovery snapshot keeps besides the sections and the editor's text.
     NoteState recoveryState() const;
     // Runs a command; a failure ends it and is shown in the error box.
     template<typename Command>

@@ -6,9 +6,11 @@
 #include "document/notefileio.h"
 #include "document/recoveryfolder.h"
 #include "window/recoverybar.h"
+#include "window/recoverykeeper.h"
 #include "windowfixture.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QLabel>
 #include <QPushButton>
@@ -56,10 +58,20 @@ protected:
 
     static bool exists(const std::string &path) { return std::filesystem::exists(path); }
 
-    // Waits well past the pause; true when our snapshot is there afterwards.
-    bool snapshotAfterPause()
+    // Waits well past the pause, and for the snapshot it began to be written.
+    void waitPastPause()
     {
         QTest::qWait(kDelayMs * 6);
+        const RecoveryKeeper *keeper = window->findChild<RecoveryKeeper *>();
+        const QDeadlineTimer deadline(60000);
+        while (keeper->writing() && !deadline.hasExpired())
+            QTest::qWait(5);
+    }
+
+    // True when our snapshot is there after the pause.
+    bool snapshotAfterPause()
+    {
+        waitPastPause();
         return exists(ourSnapshot());
     }
 
@@ -244,9 +256,9 @@ TEST_P(RecoveryFaults, AFailedSnapshotIsToldOnceAndNeverDisturbsTheNote)
     document().newSection();
     testing::internal::CaptureStderr();
     type(QStringLiteral("kept in the editor"));
-    QTest::qWait(kDelayMs * 6);
+    waitPastPause();
     type(QStringLiteral(" and more"));
-    QTest::qWait(kDelayMs * 6);
+    waitPastPause();
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(prompts.asked.empty()) << "no box for a snapshot";
     const std::string line = "quillary: cannot keep a recovery snapshot: ";
@@ -298,7 +310,7 @@ TEST_F(RecoveryTest, AFailedSnapshotIsShownOnTheVisibleBar)
     writeBytes(recoveryDir(), "a file where the folder goes");
     testing::internal::CaptureStderr();
     type(QStringLiteral("x"));
-    QTest::qWait(kDelayMs * 6);
+    waitPastPause();
     testing::internal::GetCapturedStderr();
     EXPECT_TRUE(barStatus().startsWith(QStringLiteral("Cannot keep a recovery snapshot: "))) << barStatus().toStdString();
     EXPECT_TRUE(prompts.asked.empty());
