@@ -5,7 +5,9 @@
 #include <QDialog>
 #include <QLabel>
 #include <QProgressBar>
+#include <QThread>
 #include <QVBoxLayout>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -15,6 +17,7 @@ namespace {
 
 // Often enough to look alive, seldom enough to cost nothing.
 constexpr int kRepaintEveryMs = 40;
+constexpr int kExposeWaitMs = 200;
 
 bool isUserInput(QEvent::Type type)
 {
@@ -102,6 +105,8 @@ void FileProgress::showWhenDue(bool newStep)
     } else if (!newStep && m_sinceRepaint.elapsed() < kRepaintEveryMs) {
         return;
     }
+    // Titled as it reads, so that it is never taken for one of the program's boxes.
+    m_window->setWindowTitle(m_text);
     m_label->setText(m_text);
     if (m_measured) {
         m_bar->setRange(0, 1000);
@@ -109,12 +114,25 @@ void FileProgress::showWhenDue(bool newStep)
     } else {
         m_bar->setRange(0, 0); // busy
     }
-    if (appearing)
-        m_window->show();
     // Paints and the window system's own events; input is dropped by the
     // filter, and timers and sockets (the recovery snapshot, the watch on
     // the file, ending signals) would act on a note that is half there.
-    QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    const auto repaint = [] {
+        QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers | QEventLoop::X11ExcludeTimers);
+    };
+    if (appearing) {
+        m_window->show();
+        // A step that reports nothing more (showing the note read) would
+        // otherwise leave the window blank until it ends: wait, briefly,
+        // until the window system lets it be painted.
+        QElapsedTimer waited;
+        waited.start();
+        while (!m_window->windowHandle()->isExposed() && waited.elapsed() < kExposeWaitMs) {
+            repaint();
+            QThread::msleep(2);
+        }
+    }
+    repaint();
     m_sinceRepaint.start();
 }
 
@@ -124,7 +142,6 @@ void FileProgress::createWindow()
     QWidget *parent = m_mainWindow->isVisible() ? m_mainWindow : nullptr;
     m_window = new QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     m_window->setObjectName(QStringLiteral("fileProgress"));
-    m_window->setWindowTitle(QStringLiteral("Quillary"));
     m_window->setWindowIcon(m_mainWindow->windowIcon());
     // The focus stays where the user left it.
     m_window->setAttribute(Qt::WA_ShowWithoutActivating);
