@@ -1,7 +1,9 @@
 // Opening and saving a ~100 MB note against plainly reading and writing the
 // same bytes, and the memory an open takes, measured in a fresh process;
 // then saving a note with a second hard link, which is rewritten in place
-// behind a copy of the old bytes, against saving one replaced by rename.
+// behind a copy of the old bytes, against saving one replaced by rename;
+// and opening and saving with someone listening to the progress, against
+// opening and saving without.
 //
 //   bench_notefile [repetitions]     (default 5; the best time counts)
 
@@ -136,6 +138,16 @@ int main(int argc, char **argv)
     if (quillary::readWholeFile(folder + "/saved.qlet") != bytes)
         fail("saved bytes differ from the file read");
 
+    // A window that shows the progress hears of every megabyte.
+    std::uint64_t told = 0;
+    const quillary::Progress listen = [&told](std::uint64_t done, std::uint64_t) { told = done; };
+    const double openTold =
+        bestMs(repetitions, [&] { opened = {}; }, [&] { opened = quillary::readNoteFile(notePath, listen); });
+    const double saveTold =
+        bestMs(repetitions, [&] { quillary::saveNoteFile(folder + "/saved.qlet", note, listen); });
+    if (told != bytes.size())
+        fail("progress of the save");
+
     // The copy of the old note goes to a state folder on the same disk, which
     // is removed with the rest.
     ::setenv("XDG_STATE_HOME", (folder + "/state").c_str(), 1);
@@ -165,6 +177,11 @@ int main(int argc, char **argv)
                 peak < 3 ? "ok" : "MISSED");
     std::printf("%-34s %8.1fms %8.1fms %7.2f  (rename / in place)\n", "saveNoteFile, hard-linked note", save,
                 inPlace, inPlace / save);
+
+    std::printf("%-34s %8.1fms %8.1fms %7.2f  (without / with progress)\n", "readNoteFile, progress told", open,
+                openTold, openTold / open);
+    std::printf("%-34s %8.1fms %8.1fms %7.2f  (without / with progress)\n", "saveNoteFile, progress told", save,
+                saveTold, saveTold / save);
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -13,6 +13,32 @@ namespace {
 
 const char kAcceptQuestion[] = "Changes was not accepted. Do you want to accept changes?";
 
+// Tells the view of the steps on a note file, from the first to the end,
+// also when one fails.
+class FileSteps
+{
+public:
+    FileSteps(NoteView &view, NoteView::FileStep first, const std::string &path)
+        : m_view(view)
+        , m_path(path)
+    {
+        m_view.fileStepBegun(first, m_path);
+    }
+    ~FileSteps() { m_view.fileStepsEnded(); }
+    FileSteps(const FileSteps &) = delete;
+    FileSteps &operator=(const FileSteps &) = delete;
+
+    void next(NoteView::FileStep step) { m_view.fileStepBegun(step, m_path); }
+    Progress progress() const
+    {
+        return [this](std::uint64_t done, std::uint64_t total) { m_view.fileStepProgress(done, total); };
+    }
+
+private:
+    NoteView &m_view;
+    const std::string m_path;
+};
+
 } // namespace
 
 NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp)
@@ -242,7 +268,10 @@ bool NoteDocument::saveDocument(const std::string &path)
         !m_currentFileName.empty() && (path == m_currentFileName || isSameFile(path, m_currentFileName));
     if (ownFile && !mayOverwriteOwnFile())
         return false;
-    saveNoteFile(path, m_sections);
+    {
+        const FileSteps steps(m_view, NoteView::FileStep::Saving, path);
+        saveNoteFile(path, m_sections, steps.progress());
+    }
     if (m_currentFileName.empty()) {
         // A note without a file becomes the file it was first written to.
         m_currentFileName = path;
@@ -277,9 +306,11 @@ void NoteDocument::openDocument(const std::string &path)
 {
     // Read and parse everything first, so that a failure leaves the open
     // note exactly as it was.
-    m_sections = readNoteFile(path);
+    FileSteps steps(m_view, NoteView::FileStep::Reading, path);
+    m_sections = readNoteFile(path, steps.progress());
     m_currentFileName = path;
     rememberFileIdentity();
+    steps.next(NoteView::FileStep::Showing);
     if (m_sections.empty()) {
         m_view.editorCleared();
         m_view.sectionsReset(m_sections, -1);

@@ -115,7 +115,7 @@ SectionList readNote(std::string_view bytes)
     return parser.finish();
 }
 
-std::string writeNote(const SectionList &note)
+std::size_t noteFileSize(const SectionList &note)
 {
     std::size_t size = 0;
     for (const TSection &section : note) {
@@ -123,8 +123,13 @@ std::string writeNote(const SectionList &note)
         for (const std::string &line : section.Lines)
             size += line.size() + 2;
     }
+    return size;
+}
+
+std::string writeNote(const SectionList &note)
+{
     std::string bytes;
-    bytes.reserve(size);
+    bytes.reserve(noteFileSize(note));
     for (const TSection &section : note) {
         bytes.append(section.Name).append("\r\n");
         for (const std::string &line : section.Lines)

@@ -43,6 +43,9 @@ private:
 // The note held in the bytes of a note file. Every input is some note.
 SectionList readNote(std::string_view bytes);
 
+// How many bytes the note file for `note` has.
+std::size_t noteFileSize(const SectionList &note);
+
 // The bytes of the note file for `note`: each section's name, its lines and
 // the separator, every line ended by CR LF. No section gives no bytes.
 std::string writeNote(const SectionList &note);

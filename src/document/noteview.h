@@ -2,6 +2,7 @@
 
 #include "document/section.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,18 @@ public:
     // saved by the note, a change by another program ignored by the user, or
     // no file at all. A view that does not watch the file has nothing to do.
     virtual void fileStateKnown() {}
+
+    // The steps of opening and saving, which take seconds on a big note.
+    enum class FileStep { Reading, Showing, Saving };
+    // Step `step` on the note file `path` has begun. Until fileStepsEnded()
+    // every notification belongs to it: Reading is followed by Showing, in
+    // which the view is told of the note it now shows. A view that shows
+    // progress may repaint meanwhile, but must let no input reach the note.
+    virtual void fileStepBegun(FileStep, const std::string &) {}
+    // Reading or Saving has come to `done` bytes of the file's `total`.
+    virtual void fileStepProgress(std::uint64_t, std::uint64_t) {}
+    // Done or failed; a failure is reported only afterwards.
+    virtual void fileStepsEnded() {}
 };
 
 } // namespace quillary

@@ -12,10 +12,14 @@
 namespace quillary {
 
 void readFileInPieces(const std::string &path, std::size_t pieceSize,
-                      const std::function<bool(std::string_view)> &consume)
+                      const std::function<bool(std::string_view)> &consume, const Progress &progress)
 {
     struct stat st {};
     Fd fd = openRegularFile(AT_FDCWD, path, O_RDONLY, path, st);
+    const auto total = static_cast<std::uint64_t>(st.st_size);
+    std::uint64_t done = 0;
+    if (progress)
+        progress(done, total);
     std::string buffer(pieceSize, '\0');
     for (;;) {
         const ssize_t n = ::read(fd.get(), buffer.data(), buffer.size());
@@ -25,6 +29,9 @@ void readFileInPieces(const std::string &path, std::size_t pieceSize,
             throw ioErrorFromErrno(errno, path);
         if (n == 0 || !consume(std::string_view(buffer.data(), static_cast<std::size_t>(n))))
             break;
+        done += static_cast<std::uint64_t>(n);
+        if (progress)
+            progress(done, total);
     }
     closeOrThrow(fd, path);
 }

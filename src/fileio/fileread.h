@@ -1,5 +1,7 @@
 #pragma once
 
+#include "fileio/progress.h"
+
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -14,8 +16,9 @@ namespace quillary {
 
 // Hands the bytes of the existing file `path` to `consume` in pieces of at
 // most `pieceSize` bytes, until the file ends or `consume` returns false.
+// `progress` hears of the start and of every piece consumed.
 void readFileInPieces(const std::string &path, std::size_t pieceSize,
-                      const std::function<bool(std::string_view)> &consume);
+                      const std::function<bool(std::string_view)> &consume, const Progress &progress = {});
 
 // All bytes of the existing file `path`.
 std::string readWholeFile(const std::string &path);

@@ -4,12 +4,14 @@
 #include "document/commandstate.h"
 #include "document/datetimestamp.h"
 #include "fileio/ioerror.h"
+#include "fileio/pathparts.h"
 #include "placement/recentnotes.h"
 #include "placement/settingslocation.h"
 #include "window/artwork.h"
 #include "editor/bytetext.h"
 #include "window/changedondiskbar.h"
 #include "window/dialogprompts.h"
+#include "window/fileprogress.h"
 #include "window/findbar.h"
 #include "editor/noteeditor.h"
 #include "window/notefilewatch.h"
@@ -60,6 +62,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     m_recoveryBar = new RecoveryBar(m_document, m_prompts, *m_recovery,
                                     [this](const std::function<void()> &step) { run(step); }, this);
     connect(m_recovery, &RecoveryKeeper::writeFailed, m_recoveryBar, &RecoveryBar::showStatus);
+    m_fileProgress = new FileProgress(this, options.progressDelayMs);
     lstSections = new SectionListBox(this);
     lstSections->setObjectName(QStringLiteral("lstSections"));
     lstSections->setAccessibleName(QStringLiteral("Sections"));
@@ -347,6 +350,32 @@ void TfrmMain::fileStateKnown()
 {
     m_changedOnDiskBar->hide();
     m_noteFileWatch->watch(QFile::decodeName(QByteArray::fromStdString(m_document.currentFileName())));
+}
+
+void TfrmMain::fileStepBegun(FileStep step, const std::string &path)
+{
+    const QString name = decodeBytes(baseNameOf(path));
+    switch (step) {
+    case FileStep::Reading:
+        m_fileProgress->begin(tr("Reading %1…").arg(name), true);
+        break;
+    case FileStep::Showing:
+        m_fileProgress->begin(tr("Showing %1…").arg(name), false);
+        break;
+    case FileStep::Saving:
+        m_fileProgress->begin(tr("Saving %1…").arg(name), true);
+        break;
+    }
+}
+
+void TfrmMain::fileStepProgress(std::uint64_t done, std::uint64_t total)
+{
+    m_fileProgress->progress(done, total);
+}
+
+void TfrmMain::fileStepsEnded()
+{
+    m_fileProgress->end();
 }
 
 NoteState TfrmMain::recoveryState() const

@@ -17,6 +17,7 @@ namespace quillary {
 
 class ChangedOnDiskBar;
 class DialogPrompts;
+class FileProgress;
 class FindBar;
 class NoteEditor;
 class NoteFileWatch;
@@ -43,6 +44,8 @@ struct WindowOptions {
     // How long typing must pause before the note is kept for recovery;
     // negative: never kept.
     int recoveryDelayMs = 2000;
+    // How long an open or a save runs before its progress shows.
+    int progressDelayMs = 500;
 };
 
 // The one window: the section list, the editor and the toolbar, kept in
@@ -80,6 +83,9 @@ public:
     void noteFileUsed(const std::string &path) override;
     void stateChanged() override;
     void fileStateKnown() override;
+    void fileStepBegun(FileStep step, const std::string &path) override;
+    void fileStepProgress(std::uint64_t done, std::uint64_t total) override;
+    void fileStepsEnded() override;
 
 protected:
     // The window system's close request: asks about unaccepted and unsaved
@@ -135,6 +141,7 @@ private:
     QWidget *m_enteredControl = nullptr;
     RecoveryKeeper *m_recovery;
     RecoveryBar *m_recoveryBar;
+    FileProgress *m_fileProgress;
 
     QToolBar *ToolBar1;
     QToolButton *btnNew;

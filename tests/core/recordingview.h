@@ -37,6 +37,9 @@ public:
     // the note was read from or written to, in order.
     int loaded() const { return m_loaded; }
     const Lines &filesUsed() const { return m_filesUsed; }
+    // From now on the file steps are told among the rest: "reading", "showing",
+    // "saving", "progress DONE/TOTAL" and "ended".
+    void tellFileSteps() { m_tellFileSteps = true; }
     void forget()
     {
         m_told.clear();
@@ -123,6 +126,22 @@ public:
             m_editor.clear();
     }
 
+    void fileStepBegun(FileStep step, const std::string &) override
+    {
+        if (m_tellFileSteps)
+            record(step == FileStep::Reading ? "reading" : step == FileStep::Showing ? "showing" : "saving");
+    }
+    void fileStepProgress(std::uint64_t done, std::uint64_t total) override
+    {
+        if (m_tellFileSteps)
+            record("progress " + std::to_string(done) + "/" + std::to_string(total));
+    }
+    void fileStepsEnded() override
+    {
+        if (m_tellFileSteps)
+            record("ended");
+    }
+
 private:
     void record(const std::string &what) { m_told.push_back(what); }
     void reportEdit()
@@ -138,6 +157,7 @@ private:
     std::vector<std::string> m_told;
     int m_loaded = -1;
     Lines m_filesUsed;
+    bool m_tellFileSteps = false;
 };
 
 } // namespace quillary

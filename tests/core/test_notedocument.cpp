@@ -7,10 +7,13 @@
 #include "../support/tablerows.h"
 #include "document/notedocument.h"
 #include "document/notefileio.h"
+#include "fileio/ioerror.h"
 #include "recordingview.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
@@ -1071,6 +1074,95 @@ const OperationCase deleteKeepsTextCases[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(DeleteKeepsText, Operations, testing::ValuesIn(deleteKeepsTextCases), RowName());
+
+// Opening and saving tell the view of their steps, so that a window can show
+// how far a big note has come: bytes read or written a megabyte at a time,
+// everything the open shows inside its steps, and the end before an error
+// leaves the operation.
+
+// A note of about 2.5 MB: more than two of the pieces the file is read in.
+SectionList notePastTwoPieces()
+{
+    Lines lines(40000, std::string(60, 'x'));
+    return {section("Big", lines), section("Small", {"a"})};
+}
+
+// The bytes of each "progress DONE/TOTAL" told, in order; every total is `total`.
+std::vector<std::uint64_t> progressTold(const Lines &told, std::uint64_t total)
+{
+    std::vector<std::uint64_t> done;
+    for (const std::string &entry : told) {
+        if (entry.rfind("progress ", 0) != 0)
+            continue;
+        const std::size_t slash = entry.find('/');
+        EXPECT_EQ(entry.substr(slash + 1), std::to_string(total)) << entry;
+        done.push_back(std::stoull(entry.substr(9, slash - 9)));
+    }
+    return done;
+}
+
+TEST_F(NoteDocumentTest, OpenTellsItsStepsAroundEverythingItShows)
+{
+    start(s, Start::NewNote);
+    saveNoteFile(s.path("big.qlet"), notePastTwoPieces());
+    const std::uint64_t size = std::filesystem::file_size(s.path("big.qlet"));
+    s.view.tellFileSteps();
+    s.document.openDocument(s.path("big.qlet"));
+    const std::uint64_t piece = 1 << 20;
+    EXPECT_EQ(progressTold(s.view.told(), size), (std::vector<std::uint64_t>{0, piece, 2 * piece, size}));
+    const Lines &told = s.view.told();
+    ASSERT_EQ(told.size(), 1 + 4 + 8u);
+    EXPECT_EQ(told.front(), "reading");
+    const Lines expected = {"showing", "reset 0", "load 40000", "edit", "refresh", "refresh", "refresh", "ended"};
+    EXPECT_EQ(Lines(told.begin() + 5, told.end()), expected);
+}
+
+TEST_F(NoteDocumentTest, SaveTellsHowFarItHasWrittenBeforeItRefreshes)
+{
+    start(s, Start::NewNote);
+    const SectionList note = notePastTwoPieces();
+    saveNoteFile(s.path("big.qlet"), note);
+    s.document.openDocument(s.path("big.qlet"));
+    s.view.forget();
+    s.view.tellFileSteps();
+    ASSERT_TRUE(s.document.saveDocument(s.path("copy.qlet")));
+    const std::uint64_t size = std::filesystem::file_size(s.path("copy.qlet"));
+    const std::vector<std::uint64_t> done = progressTold(s.view.told(), size);
+    ASSERT_GE(done.size(), 4u) << "a start and one report for each piece";
+    EXPECT_EQ(done.front(), 0u);
+    EXPECT_EQ(done.back(), size);
+    EXPECT_TRUE(std::is_sorted(done.begin(), done.end()));
+    EXPECT_EQ(s.view.told().front(), "saving");
+    EXPECT_EQ(s.view.told().back(), "ended");
+    EXPECT_EQ(s.view.told().size(), done.size() + 2) << "nothing else while writing";
+}
+
+struct FailedStepCase {
+    const char *name;
+    std::function<void(Scene &)> act;
+    Lines told;
+};
+
+const FailedStepCase failedStepCases[] = {
+    {"open_of_a_missing_file", [](Scene &s) { s.document.openDocument(s.path("missing.qlet")); },
+     {"reading", "ended"}},
+    {"save_into_a_missing_folder", [](Scene &s) { s.document.saveDocument(s.path("no folder/copy.qlet")); },
+     {"saving", "ended"}},
+};
+
+class FailedFileStep : public NoteDocumentTest, public testing::WithParamInterface<FailedStepCase>
+{
+};
+
+TEST_P(FailedFileStep, EndsBeforeTheErrorLeavesTheOperation)
+{
+    start(s, Start::Opened);
+    s.view.tellFileSteps();
+    EXPECT_THROW(GetParam().act(s), IoError);
+    EXPECT_EQ(s.view.told(), GetParam().told);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FailedFileStep, testing::ValuesIn(failedStepCases), RowName());
 
 } // namespace
 } // namespace quillary

@@ -34,6 +34,7 @@ protected:
         // A placement left by another test would move this window.
         options.iniFileName = m_settings.filePath(QStringLiteral("quillbox.ini")).toStdString();
         options.recoveryDelayMs = recoveryDelayMs;
+        options.progressDelayMs = progressDelayMs;
         window = std::make_unique<TfrmMain>(options);
         if (show)
             showWindow();
@@ -102,6 +103,7 @@ protected:
     ScriptedPrompts prompts;
     std::optional<std::string> fixedStamp;
     int recoveryDelayMs = WindowOptions().recoveryDelayMs;
+    int progressDelayMs = WindowOptions().progressDelayMs;
     std::unique_ptr<TfrmMain> window;
 
 private:
