@@ -51,9 +51,13 @@ void generate(const std::string &path, long long bytes)
     std::fclose(out);
 }
 
-double residentMb()
+// What the process holds; with `trimmed`, once the heap has handed back
+// what is free, so that it counts what is kept rather than what the
+// allocator still holds.
+double residentMb(bool trimmed = true)
 {
-    malloc_trim(0);
+    if (trimmed)
+        malloc_trim(0);
     std::size_t pages = 0;
     std::size_t resident = 0;
     std::ifstream("/proc/self/statm") >> pages >> resident;
@@ -109,6 +113,7 @@ int main(int argc, char **argv)
     QTextCursor(editor->document()).insertText(QStringLiteral("x"));
     window.document().acceptSection();
     QApplication::processEvents();
+    const double untrimmed = residentMb(false);
     const double accepted = residentMb();
     const double acceptPeak = peakMb();
 
@@ -118,6 +123,8 @@ int main(int argc, char **argv)
                 loadPeak / fileMb);
     std::printf("  %-22s %9.1f %6.2fx   peak %9.1f %6.2fx\n", "typed and accepted", accepted, accepted / fileMb,
                 acceptPeak, acceptPeak / fileMb);
+    std::printf("  %-22s %9.1f %6.2fx   (before the heap handed back what is free)\n", "", untrimmed,
+                untrimmed / fileMb);
     describe("section after", window.document().sections().front(), fileMb);
     std::printf("  %-22s %9.1f MB\n", "undo steps hold", double(window.document().history().heldBytes()) / 1e6);
     std::filesystem::remove(path);

@@ -57,7 +57,11 @@ public:
     {
     }
     // Appends the next `n` bytes, which must be there, to `out`.
-    void read(std::size_t n, std::string &out)
+    void read(std::size_t n, std::string &out) { pass(n, &out); }
+    void skip(std::size_t n) { pass(n, nullptr); }
+
+private:
+    void pass(std::size_t n, std::string *out)
     {
         while (n > 0) {
             while (m_at == m_line->size()) {
@@ -65,13 +69,13 @@ public:
                 m_at = 0;
             }
             const std::size_t taken = std::min(n, m_line->size() - m_at);
-            out.append(*m_line, m_at, taken);
+            if (out)
+                out->append(*m_line, m_at, taken);
             m_at += taken;
             n -= taken;
         }
     }
 
-private:
     LineIterator m_line;
     std::size_t m_at = 0;
 };
@@ -108,9 +112,8 @@ LinesPatch makePatch(LineIterator keptBegin, LineIterator keptEnd, LineIterator 
     patch.suffix = sharedBytes(std::make_reverse_iterator(keptEnd), std::make_reverse_iterator(keptBegin),
                                std::make_reverse_iterator(otherEnd), std::make_reverse_iterator(otherBegin),
                                backwards, shorter - patch.prefix);
-    std::string skipped;
     JoinedReader kept(keptBegin);
-    kept.read(patch.prefix, skipped);
+    kept.skip(patch.prefix);
     patch.middle.reserve(keptSize - patch.prefix - patch.suffix);
     kept.read(keptSize - patch.prefix - patch.suffix, patch.middle);
     for (LineIterator line = keptBegin; line != keptEnd; ++line)
