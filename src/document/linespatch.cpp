@@ -118,6 +118,7 @@ LinesPatch makePatch(LineIterator keptBegin, LineIterator keptEnd, LineIterator 
     kept.read(keptSize - patch.prefix - patch.suffix, patch.middle);
     for (LineIterator line = keptBegin; line != keptEnd; ++line)
         appendLength(line->size(), patch.lengths);
+    patch.lengths.shrink_to_fit();
     patch.count = std::size_t(keptEnd - keptBegin);
     return patch;
 }
@@ -129,6 +130,7 @@ std::vector<std::string> applyPatch(const LinesPatch &patch, LineIterator otherB
     const std::size_t otherMiddle = joinedSize(otherBegin, otherEnd) - patch.prefix - patch.suffix;
     for (LineIterator line = otherBegin; line != otherEnd; ++line)
         appendLength(line->size(), reverse.lengths);
+    reverse.lengths.shrink_to_fit();
 
     // The kept text is the other's start, the middle, the other's end.
     JoinedReader other(otherBegin);

@@ -116,7 +116,7 @@ void LineStack::rememberBreaks(std::size_t index, const std::vector<std::uint32_
     entry = kUnknown;
     if (breaks.empty()) {
         entry = 0;
-    } else if (breaks.size() == 1 && breaks.front() < kInPool) {
+    } else if (breaks.size() == 1 && breaks.front() != 0 && breaks.front() < kInPool) {
         entry = breaks.front();
     } else {
         // Lines taken off leave gaps: the pool never holds twice what is used.

@@ -45,9 +45,9 @@ private:
         std::string bytes;
         std::vector<std::size_t> ends; // where each line ends in `bytes`
         std::size_t firstLine = 0;
-        // For each line: kUnknown; 0 for no break; a single break below
-        // kInPool as itself; else kInPool plus where its count and its
-        // breaks stand in `pool`.
+        // For each line: kUnknown; 0 for no break; a single break above 0
+        // and below kInPool as itself; else kInPool plus where its count
+        // and its breaks stand in `pool`.
         mutable std::vector<std::uint32_t> breaks;
         mutable std::vector<std::uint32_t> pool;
         mutable std::size_t pooled = 0; // of `pool`, what lines still point at

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <climits>
+#include <utility>
 
 namespace quillary {
 

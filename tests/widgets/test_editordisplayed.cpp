@@ -145,7 +145,7 @@ TEST(LineStackBreaks, GoWithTheirLinesUntilForgotten)
 {
     LineStack first;
     LineStack second;
-    const std::vector<std::vector<std::uint32_t>> breaks = {{}, {7}, {3, 9, 12}, {0x80000001u}};
+    const std::vector<std::vector<std::uint32_t>> breaks = {{}, {7}, {3, 9, 12}, {0x80000001u}, {0}};
     std::vector<std::uint32_t> read;
     // Many rounds between the stacks: lines taken off leave gaps in what
     // holds breaks, which must never hand a line another's.
