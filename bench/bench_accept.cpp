@@ -2,9 +2,11 @@
 // 80 to 120 bytes a line, loaded into the real window's editor, next to a
 // plain copy of the same lines made in the same run: the first F4 straight
 // after the load, the next one after a character typed, and one after the
-// editor had the idle time it takes to learn every paragraph's breaks. Then
-// laying out paragraphs on one thread against two. Sizes in megabytes may
-// be given as arguments; the default is 10 100.
+// editor had the idle time it takes to learn every paragraph's breaks (with
+// the event loop's turns meanwhile: the first, the longest of the others,
+// how many took over 50 ms). Then laying out paragraphs on one thread
+// against two. Sizes in megabytes may be given as arguments; the default is
+// 10 100.
 #include "sizes.h"
 #include "timing.h"
 #include "editor/displayedbreaks.h"
@@ -15,6 +17,7 @@
 #include <QElapsedTimer>
 #include <QTextCursor>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -52,15 +55,19 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
 
-    TfrmMain window;
+    // No recovery snapshot after the character typed: it copies the whole
+    // text, and the turns of the event loop measured are the learning's.
+    WindowOptions options;
+    options.recoveryDelayMs = -1;
+    TfrmMain window(options);
     window.show();
     QApplication::processEvents();
     auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
     std::printf("editor viewport %d px wide, font %s %.1f px\n", editor->viewport()->width(),
                 qPrintable(QFontInfo(editor->font()).family()), QFontInfo(editor->font()).pointSizeF() * 96 / 72);
 
-    std::printf("%6s %9s %9s | %9s | %9s %9s | %9s %9s | %9s %7s %7s\n", "MB", "lines", "displayed", "copy ms",
-                "1st F4 ms", "ratio", "typed ms", "ratio", "idle ms", "F4 ms", "ratio");
+    std::printf("%6s %9s %9s | %9s | %9s %9s | %9s %9s | %9s %8s %8s %6s %7s %7s\n", "MB", "lines", "displayed", "copy ms",
+                "1st F4 ms", "ratio", "typed ms", "ratio", "idle ms", "1st turn", "turn ms", ">50 ms", "F4 ms", "ratio");
     for (const double megabytes : sizes) {
         const std::vector<std::string> lines = makeLines(std::size_t(megabytes * 1e6));
         std::vector<std::string> copy;
@@ -77,15 +84,26 @@ int main(int argc, char **argv)
 
         editor->clearText();
         editor->appendLines(lines);
+        QApplication::processEvents(); // shown, as above
+        // The longest the event loop waits for the learning, a turn of it at a time.
         QElapsedTimer idle;
         idle.start();
-        while (!editor->knowsDisplayedLines())
+        std::vector<double> turns;
+        while (!editor->knowsDisplayedLines()) {
+            QElapsedTimer turn;
+            turn.start();
             QApplication::processEvents();
+            turns.push_back(double(turn.nsecsElapsed()) / 1e6);
+        }
+        // The first turn may still finish showing the new text; the rest is learning.
+        const double firstTurn = turns.empty() ? 0 : turns.front();
+        const double longestTurn = turns.size() < 2 ? 0 : *std::max_element(turns.begin() + 1, turns.end());
+        const auto slowTurns = std::count_if(turns.begin(), turns.end(), [](double ms) { return ms > 50; });
         const double idleMs = double(idle.nsecsElapsed()) / 1e6;
         const double learnt = bestMs(1, accept);
-        std::printf("%6.0f %9zu %9zu | %9.1f | %9.1f %9.1f | %9.1f %9.1f | %9.0f %7.1f %7.1f\n", megabytes,
-                    lines.size(), displayed, plain, first, first / plain, typed, typed / plain, idleMs, learnt,
-                    learnt / plain);
+        std::printf("%6.0f %9zu %9zu | %9.1f | %9.1f %9.1f | %9.1f %9.1f | %9.0f %8.1f %8.1f %6td %7.1f %7.1f\n",
+                    megabytes, lines.size(), displayed, plain, first, first / plain, typed, typed / plain, idleMs,
+                    firstTurn, longestTurn, slowTurns, learnt, learnt / plain);
         std::fflush(stdout);
         editor->clearText();
     }
