@@ -7,9 +7,25 @@
 
 #include <utility>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace quillary {
 
 namespace {
+
+// An accept of this many lines frees about as many small blocks.
+constexpr size_t kManyLines = 100000;
+
+// glibc keeps the pages of small freed blocks that lie among blocks in use;
+// after a big text is dropped, they go back to the system at once.
+void returnFreedMemory()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
 
 const char kAcceptQuestion[] = "Changes was not accepted. Do you want to accept changes?";
 
@@ -119,10 +135,15 @@ void NoteDocument::acceptInto(int index)
     std::vector<std::string> lines = m_view.editorLines();
     std::vector<std::string> &sectionLines = m_sections.at(size_t(index)).Lines;
     // Accepting the same lines again leaves nothing to undo, but still counts as a change.
-    if (lines == sectionLines)
+    if (lines == sectionLines) {
         m_history.changedWithoutStep();
-    else
+    } else {
+        const bool many = sectionLines.size() >= kManyLines;
+        // The step keeps what differs; the rest of the old lines is freed.
         m_history.linesReplaced(index, std::exchange(sectionLines, std::move(lines)), selectedBefore);
+        if (many)
+            returnFreedMemory();
+    }
     setLoadedSection(index);
     m_isAccepted = true;
     m_view.stateChanged();

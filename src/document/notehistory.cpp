@@ -35,13 +35,6 @@ size_t bytesOf(const SectionList &sections)
     return bytes;
 }
 
-// Moves the lines from `begin` to `end` into a vector of their own; the
-// caller drops what stays behind.
-Lines takeRange(Lines::iterator begin, Lines::iterator end)
-{
-    return Lines(std::make_move_iterator(begin), std::make_move_iterator(end));
-}
-
 } // namespace
 
 NoteHistory::NoteHistory(const SectionList &sections, size_t minimumLimit)
@@ -99,10 +92,11 @@ void NoteHistory::linesReplaced(int index, std::vector<std::string> previousLine
     const std::ptrdiff_t last =
         std::mismatch(previousLines.rbegin(), previousLines.rbegin() + (shorter - first), lines.rbegin()).first
         - previousLines.rbegin();
-    Step step{Change::Lines, index, index, TSection{{}, takeRange(start, previousLines.end() - last)}, {},
-              selectedBefore, index};
+    Step step{Change::Lines, index, index, {}, {}, selectedBefore, index};
     step.first = size_t(first);
     step.count = lines.size() - size_t(first + last);
+    const auto begin = lines.begin() + first;
+    step.lines = makePatch(start, previousLines.end() - last, begin, begin + std::ptrdiff_t(step.count));
     record(std::move(step));
 }
 
@@ -209,7 +203,7 @@ void NoteHistory::take(Step &step, SectionList &sections, bool forwards, const E
 
 size_t NoteHistory::stepBytes(const Step &step)
 {
-    size_t bytes = sizeof(Step) + bytesOf(step.held);
+    size_t bytes = sizeof(Step) + bytesOf(step.held) + step.lines.heldBytes();
     if (step.editorText)
         bytes += bytesOf(*step.editorText);
     return bytes;
@@ -243,12 +237,13 @@ void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)
     switch (step.change) {
     case Change::Lines: {
         const auto begin = at->Lines.begin() + std::ptrdiff_t(step.first);
-        Lines out = takeRange(begin, begin + std::ptrdiff_t(step.count));
-        const auto gap = at->Lines.erase(begin, begin + std::ptrdiff_t(step.count));
-        at->Lines.insert(gap, std::make_move_iterator(step.held.Lines.begin()),
-                         std::make_move_iterator(step.held.Lines.end()));
-        step.count = step.held.Lines.size();
-        step.held.Lines = std::move(out);
+        const auto end = begin + std::ptrdiff_t(step.count);
+        LinesPatch out;
+        Lines in = applyPatch(step.lines, begin, end, out);
+        const auto gap = at->Lines.erase(begin, end);
+        at->Lines.insert(gap, std::make_move_iterator(in.begin()), std::make_move_iterator(in.end()));
+        step.count = in.size();
+        step.lines = std::move(out);
         break;
     }
     case Change::Name:

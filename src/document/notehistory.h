@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/linespatch.h"
 #include "document/section.h"
 
 #include <cstddef>
@@ -15,7 +16,8 @@ namespace quillary {
 // is out of the note at the moment (a section's other text or name, a removed
 // section), so undoing and redoing are swaps and a long history of a big note
 // costs little more than the sections that changed. A step of lines keeps only
-// those between the lines the two texts share at the start and at the end.
+// those between the lines the two texts share at the start and at the end,
+// and of them only what differs from the lines that stand in their place.
 // The steps may hold twice the note's own bytes, or `minimumLimit` when that
 // is more; past it the oldest steps go, never the newest.
 class NoteHistory
@@ -87,9 +89,11 @@ private:
         std::optional<std::vector<std::string>> editorText; // with a removed section, while it is out
         int selectedBefore;
         int selectedAfter;
-        // For lines: `held.Lines` stand for the `count` lines of the section from `first`.
+        // For lines: `lines`, against the `count` lines of the section from
+        // `first`, are the lines that stand for them.
         size_t first = 0;
         size_t count = 0;
+        LinesPatch lines{};
     };
 
     void clearSteps();

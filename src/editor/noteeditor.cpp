@@ -114,38 +114,13 @@ NoteEditor::NoteEditor(QWidget *parent)
 
 std::vector<std::string> NoteEditor::lines() const
 {
+    checkRememberedBreaks();
     std::vector<std::string> result;
+    result.reserve(std::size_t(paragraphCount()));
     appendDisplayedOutside(m_before, false, false, result);
     appendDisplayedLines(*document(), m_after.empty(), result);
     appendDisplayedOutside(m_after, true, true, result);
     return result;
-}
-
-void NoteEditor::appendDisplayedOutside(const LineStack &lines, bool fromTop, bool endsText,
-                                        std::vector<std::string> &result) const
-{
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-        const std::string_view bytes = fromTop ? lines.fromTop(i) : lines.at(i);
-        if (endsText && i + 1 == lines.size() && bytes.empty())
-            break;
-        const QString text = editorTextFromBytes(bytes);
-        QTextLayout layout(text);
-        layOutAsBlocks(layout);
-        appendLaidOutLines(text, layout, result);
-    }
-}
-
-void NoteEditor::layOutAsBlocks(QTextLayout &layout) const
-{
-    // The document's font, its text option, the viewport's width less the document's margins.
-    layout.setFont(document()->defaultFont());
-    layout.setTextOption(document()->defaultTextOption());
-    const qreal width = viewport()->width() > 0 ? viewport()->width() - 2 * document()->documentMargin()
-                                                : qreal(INT_MAX);
-    layout.beginLayout();
-    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine())
-        line.setLineWidth(width);
-    layout.endLayout();
 }
 
 int NoteEditor::lineCountOf(std::string_view bytes) const
@@ -470,6 +445,7 @@ void NoteEditor::showEvent(QShowEvent *event)
     }
     syncSectionBar();
     scheduleWindowCheck();
+    scheduleBreakFill();
 }
 
 void NoteEditor::focusInEvent(QFocusEvent *event)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "editor/displayedbreaks.h"
 #include "editor/linestack.h"
 
 #include <QPlainTextEdit>
@@ -82,6 +83,10 @@ public:
     // The displayed lines as bytes; a line break at the very end of the
     // text starts no further line, so an empty editor has none.
     std::vector<std::string> lines() const;
+    // Whether lines() knows how every paragraph outside the window is
+    // displayed without laying it out; it learns them while it is idle,
+    // all but paragraphs of more than a few pages.
+    bool knowsDisplayedLines() const;
 
     // Appends each line on a line of its own: after a text that is empty or
     // ends with a line break comes the line and a break, otherwise a break
@@ -158,6 +163,15 @@ private:
     int displayedLineCount(int paragraph) const;
     int lineCountOf(std::string_view bytes) const;
     void layOutAsBlocks(QTextLayout &layout) const;
+    // What the document's blocks are laid out with.
+    LayoutSettings layoutSettings() const;
+    // Forgets the breaks remembered outside the window when the document
+    // is no longer laid out as they were.
+    void checkRememberedBreaks() const;
+    // Lays out paragraphs outside the window whose breaks are not known, a
+    // short slice at a time while the event loop is idle.
+    void scheduleBreakFill();
+    void fillBreaks();
     // Paragraphs [first, last] and a page of lines beyond them both ways:
     // what a key or the view reaches from them.
     Span reachOf(int first, int last) const;
@@ -235,6 +249,10 @@ private:
     bool m_movingWindow = false;
     bool m_windowCheckPending = false;
     bool m_syncingBars = false;
+    mutable LayoutSettings m_breaksSettings; // what the remembered breaks were laid out with
+    bool m_breakFillPending = false;
+    std::size_t m_breakFillNext = 0; // among those before, then those after
+    bool m_breakFillFound = false; // since the walk last went back to the first paragraph
 };
 
 } // namespace quillary

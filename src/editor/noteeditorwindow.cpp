@@ -185,6 +185,7 @@ void NoteEditor::setWindow(Span target, ViewTop top)
     }
     placeView(top);
     syncSectionBar();
+    scheduleBreakFill();
 }
 
 NoteEditor::ViewTop NoteEditor::viewTop() const
@@ -254,6 +255,7 @@ void NoteEditor::showEndOfText(ViewTop top)
         m_revealCursorOnShow = true;
     }
     syncSectionBar();
+    scheduleBreakFill();
 }
 
 void NoteEditor::bringIntoWindow(int first, int last)
@@ -452,6 +454,7 @@ void NoteEditor::resizeEvent(QResizeEvent *event)
 {
     QPlainTextEdit::resizeEvent(event);
     scheduleWindowCheck();
+    scheduleBreakFill(); // a new width wants new breaks
 }
 
 bool NoteEditor::eventFilter(QObject *watched, QEvent *event)

@@ -613,6 +613,77 @@ TEST_P(TrimmedStep, HoldsOnlyTheDifferingLinesAndRestoresBothTexts)
 
 INSTANTIATE_TEST_SUITE_P(Table, TrimmedStep, testing::ValuesIn(trimCases), RowName());
 
+// An accept that rewraps a text, joins or splits lines, or types a letter
+// into a long one: the step holds the bytes that differ and a length for
+// each line, and its undo and redo still give back each text exactly.
+struct RewrapCase {
+    const char *name;
+    Lines before;
+    Lines after;
+    size_t heldAtMost; // bytes, beyond what a step that holds nothing takes
+};
+
+// 200 different lines of 100 bytes, and the same text with an "x" typed
+// into its middle, cut into lines of 60 bytes.
+Lines hundredByteLines()
+{
+    Lines lines;
+    for (int i = 0; i < 200; ++i) {
+        std::string line = "line " + std::to_string(i) + ' ';
+        line.resize(100, char('a' + i % 26));
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+Lines rewrappedWithATypedLetter()
+{
+    std::string joined;
+    for (const std::string &line : hundredByteLines())
+        joined += line;
+    joined.insert(10000, "x");
+    Lines lines;
+    for (size_t at = 0; at < joined.size(); at += 60)
+        lines.push_back(joined.substr(at, 60));
+    return lines;
+}
+
+const RewrapCase rewrapCases[] = {
+    {"a_letter_typed_into_a_rewrapped_text", hundredByteLines(), rewrappedWithATypedLetter(), 200},
+    {"lines_joined", {"ab", "cd", "ef"}, {"abcdef"}, 3},
+    {"empty_lines_kept_apart", {"abc", "", "", "def"}, {"abcdef"}, 4},
+    {"a_shorter_end_never_overlaps_the_start", {"aaa"}, {"aa"}, 2},
+    {"a_longer_end_never_overlaps_the_start", {"aa"}, {"aaa"}, 1},
+    {"bytes_of_any_value", {std::string("\xff\0z", 3), "q"}, {"\xff", std::string("\0z", 2), "r"}, 3},
+};
+
+class RewrapStep : public testing::TestWithParam<RewrapCase> {};
+
+TEST_P(RewrapStep, HoldsTheDifferingBytesAndRestoresBothTexts)
+{
+    const RewrapCase &row = GetParam();
+    SectionList sections = {{"a", {"a1"}}, {"b", row.before}, {"c", {"c1"}}};
+    const SectionList before = sections;
+    NoteHistory history{sections};
+    history.reset();
+    history.linesReplaced(1, std::exchange(sections[1].Lines, row.after), 1);
+    const SectionList after = sections;
+
+    SectionList bare = {{"b", {}}};
+    NoteHistory holdingNothing{bare};
+    holdingNothing.linesReplaced(0, {}, 0);
+    EXPECT_LE(history.heldBytes() - holdingNothing.heldBytes(), row.heldAtMost);
+
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(history.undo(sections));
+        EXPECT_EQ(sections, before);
+        ASSERT_TRUE(history.redo(sections));
+        EXPECT_EQ(sections, after);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, RewrapStep, testing::ValuesIn(rewrapCases), RowName());
+
 // What the steps may hold. The note's first section holds one line of 1 000
 // copies of a letter, or nothing ("-"); its second one line of
 // `otherLength` letters. The steps may hold twice the note and at least
