@@ -1,6 +1,8 @@
 // Finding every match of a word in a ~100 MB note, with and without case,
 // against a plain memmem over the note file's bytes in the same run; then
 // the same in a note written in Cyrillic, whose letters fold in two bytes.
+// A word that begins with "s" (whose long s has two bytes) is matched
+// where its length may vary.
 //
 //   bench_find [repetitions]     (default 5; the best time counts)
 
@@ -57,16 +59,19 @@ std::string inCyrillic(std::string_view bytes)
     return out;
 }
 
-// A word of the note: four letters from the middle of a line.
-std::string someWord(const quillary::SectionList &note, std::size_t letters)
+// A word of the note: `letters` bytes from the middle of a line, the first
+// such that begin with `first` when it is given.
+std::string someWord(const quillary::SectionList &note, std::size_t letters, char first = 0)
 {
-    const std::string &line = note[note.size() / 2].Lines[30];
-    for (std::size_t at = 0; at + letters <= line.size(); ++at) {
-        const std::string word = line.substr(at, letters);
-        if (word.find(' ') == std::string::npos)
-            return word;
+    for (std::size_t i = note.size() / 2; i < note.size(); ++i) {
+        const std::string &line = note[i].Lines[30];
+        for (std::size_t at = 0; at + letters <= line.size(); ++at) {
+            const std::string word = line.substr(at, letters);
+            if (word.find(' ') == std::string::npos && (first == 0 || word[0] == first))
+                return word;
+        }
     }
-    return line.substr(0, letters);
+    return note[note.size() / 2].Lines[30].substr(0, letters);
 }
 
 void compare(const char *label, int repetitions, std::string_view fileBytes, const quillary::SectionList &note,
@@ -105,6 +110,10 @@ int main(int argc, char **argv)
     compare("matching case", repetitions, latin, latinNote, word, word, {true, false});
     compare("any case, needle in capitals", repetitions, latin, latinNote, word, upper(word), {false, false});
     compare("any case, whole words", repetitions, latin, latinNote, word, word, {false, true});
+    // "s" stands also for the long s (two bytes), so its matches vary in length.
+    const std::string sWord = someWord(latinNote, 4, 's');
+    std::printf("word \"%s\"\n", sWord.c_str());
+    compare("any case, word with s", repetitions, latin, latinNote, sWord, upper(sWord), {false, false});
 
     const std::string cyrillic = inCyrillic(noteBytes(10000));
     const quillary::SectionList cyrillicNote = quillary::readNote(cyrillic);

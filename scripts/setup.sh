@@ -9,7 +9,9 @@ set -euo pipefail
 purpose=${1:-run}
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core)
+# unicode-data holds CaseFolding.txt, from which the build makes find's case folding.
+packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
+          unicode-data)
 if [ "$purpose" = test ]; then
     # The test framework, a real X server, a window manager and a hand on its
     # keyboard for the end-to-end tests, clang's libFuzzer, the tools that make

@@ -2,72 +2,73 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 namespace quillary {
 
 namespace {
 
-constexpr char32_t kFirst = 0x80;
-constexpr char32_t kEnd = 0x800;
-
-// Runs of code points that fold by the same distance: every one of them
-// (step 1) or every other one, the upper and lower case pairs (step 2).
-// From Unicode's CaseFolding.txt, status C, restricted to the range above.
-struct FoldRun {
-    std::uint16_t first;
-    std::uint16_t last;
-    std::int16_t delta;
-    std::uint8_t step;
+struct Folding {
+    char32_t from;
+    char32_t to;
 };
 
-constexpr FoldRun kRuns[] = {
-    {0x00B5, 0x00B5, 775, 1}, {0x00C0, 0x00D6, 32, 1}, {0x00D8, 0x00DE, 32, 1}, {0x0100, 0x012E, 1, 2},
-    {0x0132, 0x0136, 1, 2}, {0x0139, 0x0147, 1, 2}, {0x014A, 0x0176, 1, 2}, {0x0178, 0x0178, -121, 1},
-    {0x0179, 0x017D, 1, 2}, {0x0181, 0x0181, 210, 1}, {0x0182, 0x0184, 1, 2}, {0x0186, 0x0186, 206, 1},
-    {0x0187, 0x0187, 1, 1}, {0x0189, 0x018A, 205, 1}, {0x018B, 0x018B, 1, 1}, {0x018E, 0x018E, 79, 1},
-    {0x018F, 0x018F, 202, 1}, {0x0190, 0x0190, 203, 1}, {0x0191, 0x0191, 1, 1}, {0x0193, 0x0193, 205, 1},
-    {0x0194, 0x0194, 207, 1}, {0x0196, 0x0196, 211, 1}, {0x0197, 0x0197, 209, 1}, {0x0198, 0x0198, 1, 1},
-    {0x019C, 0x019C, 211, 1}, {0x019D, 0x019D, 213, 1}, {0x019F, 0x019F, 214, 1}, {0x01A0, 0x01A4, 1, 2},
-    {0x01A6, 0x01A6, 218, 1}, {0x01A7, 0x01A7, 1, 1}, {0x01A9, 0x01A9, 218, 1}, {0x01AC, 0x01AC, 1, 1},
-    {0x01AE, 0x01AE, 218, 1}, {0x01AF, 0x01AF, 1, 1}, {0x01B1, 0x01B2, 217, 1}, {0x01B3, 0x01B5, 1, 2},
-    {0x01B7, 0x01B7, 219, 1}, {0x01B8, 0x01B8, 1, 1}, {0x01BC, 0x01BC, 1, 1}, {0x01C4, 0x01C4, 2, 1},
-    {0x01C5, 0x01C5, 1, 1}, {0x01C7, 0x01C7, 2, 1}, {0x01C8, 0x01C8, 1, 1}, {0x01CA, 0x01CA, 2, 1},
-    {0x01CB, 0x01DB, 1, 2}, {0x01DE, 0x01EE, 1, 2}, {0x01F1, 0x01F1, 2, 1}, {0x01F2, 0x01F4, 1, 2},
-    {0x01F6, 0x01F6, -97, 1}, {0x01F7, 0x01F7, -56, 1}, {0x01F8, 0x021E, 1, 2}, {0x0220, 0x0220, -130, 1},
-    {0x0222, 0x0232, 1, 2}, {0x023B, 0x023B, 1, 1}, {0x023D, 0x023D, -163, 1}, {0x0241, 0x0241, 1, 1},
-    {0x0243, 0x0243, -195, 1}, {0x0244, 0x0244, 69, 1}, {0x0245, 0x0245, 71, 1}, {0x0246, 0x024E, 1, 2},
-    {0x0345, 0x0345, 116, 1}, {0x0370, 0x0372, 1, 2}, {0x0376, 0x0376, 1, 1}, {0x037F, 0x037F, 116, 1},
-    {0x0386, 0x0386, 38, 1}, {0x0388, 0x038A, 37, 1}, {0x038C, 0x038C, 64, 1}, {0x038E, 0x038F, 63, 1},
-    {0x0391, 0x03A1, 32, 1}, {0x03A3, 0x03AB, 32, 1}, {0x03C2, 0x03C2, 1, 1}, {0x03CF, 0x03CF, 8, 1},
-    {0x03D0, 0x03D0, -30, 1}, {0x03D1, 0x03D1, -25, 1}, {0x03D5, 0x03D5, -15, 1}, {0x03D6, 0x03D6, -22, 1},
-    {0x03D8, 0x03EE, 1, 2}, {0x03F0, 0x03F0, -54, 1}, {0x03F1, 0x03F1, -48, 1}, {0x03F4, 0x03F4, -60, 1},
-    {0x03F5, 0x03F5, -64, 1}, {0x03F7, 0x03F7, 1, 1}, {0x03F9, 0x03F9, -7, 1}, {0x03FA, 0x03FA, 1, 1},
-    {0x03FD, 0x03FF, -130, 1}, {0x0400, 0x040F, 80, 1}, {0x0410, 0x042F, 32, 1}, {0x0460, 0x0480, 1, 2},
-    {0x048A, 0x04BE, 1, 2}, {0x04C0, 0x04C0, 15, 1}, {0x04C1, 0x04CD, 1, 2}, {0x04D0, 0x052E, 1, 2},
-    {0x0531, 0x0556, 48, 1},
+// Sorted by `from`; generated at build time from Unicode's CaseFolding.txt.
+constexpr Folding kFoldings[] = {
+#include "casefoldingtable.inc"
 };
 
-// The runs spread into one entry per code point, built once.
-std::array<std::uint16_t, kEnd - kFirst> buildTable()
-{
-    std::array<std::uint16_t, kEnd - kFirst> table{};
-    for (char32_t c = kFirst; c < kEnd; ++c)
-        table[c - kFirst] = static_cast<std::uint16_t>(c);
-    for (const FoldRun &run : kRuns) {
-        for (unsigned c = run.first; c <= run.last; c += run.step)
-            table[c - kFirst] = static_cast<std::uint16_t>(static_cast<int>(c) + run.delta);
+constexpr char32_t kBlockBits = 7;
+constexpr char32_t kBlockSize = char32_t(1) << kBlockBits;
+constexpr char32_t kEnd = kFoldings[std::size(kFoldings) - 1].from + 1;
+constexpr std::size_t kBlocks = (kEnd + kBlockSize - 1) / kBlockSize;
+
+// A two-level lookup, so that folding a character of the text costs two
+// reads: the blocks of code points with a folding hold each one's distance
+// to it; every other block shares block 0, all zeros.
+struct FoldTable {
+    std::array<std::uint16_t, kBlocks> blockOf{};
+    std::vector<std::array<std::int32_t, kBlockSize>> deltas{std::array<std::int32_t, kBlockSize>{}};
+
+    FoldTable()
+    {
+        for (const Folding &f : kFoldings) {
+            std::uint16_t &block = blockOf[f.from >> kBlockBits];
+            if (block == 0) {
+                block = static_cast<std::uint16_t>(deltas.size());
+                deltas.emplace_back();
+            }
+            deltas[block][f.from & (kBlockSize - 1)] = static_cast<std::int32_t>(f.to) - static_cast<std::int32_t>(f.from);
+        }
     }
+};
+
+const FoldTable &foldTable()
+{
+    static const FoldTable table;
     return table;
 }
 
 } // namespace
 
-char32_t foldTwoByteLetter(char32_t codePoint)
+char32_t foldCase(char32_t codePoint)
 {
-    static const std::array<std::uint16_t, kEnd - kFirst> table = buildTable();
-    if (codePoint < kFirst || codePoint >= kEnd)
+    if (codePoint >= kEnd)
         return codePoint;
-    return table[codePoint - kFirst];
+    const FoldTable &table = foldTable();
+    const std::int32_t delta = table.deltas[table.blockOf[codePoint >> kBlockBits]][codePoint & (kBlockSize - 1)];
+    return static_cast<char32_t>(static_cast<std::int32_t>(codePoint) + delta);
+}
+
+std::vector<char32_t> caseVariantsOf(char32_t folded)
+{
+    std::vector<char32_t> variants;
+    if (foldCase(folded) == folded)
+        variants.push_back(folded);
+    for (const Folding &f : kFoldings)
+        if (f.to == folded)
+            variants.push_back(f.from);
+    return variants;
 }
 
 } // namespace quillary

@@ -1,13 +1,17 @@
 #pragma once
 
+#include <vector>
+
 namespace quillary {
 
-// Simple case folding of the letters written in two bytes of UTF-8
-// (U+0080..U+07FF): Latin-1 Supplement, Latin Extended-A and -B, Greek,
-// Cyrillic with its Supplement, and Armenian. Folding never changes a
-// letter's length in bytes, so "long s" (U+017F, which folds to "s") and the
-// two letters of Latin Extended-B that fold to three-byte ones are left as
-// they are. Any other code point is returned unchanged.
-char32_t foldTwoByteLetter(char32_t codePoint);
+// Unicode's simple case folding (CaseFolding.txt, statuses C and S): each
+// code point to the one its case variants share. A folding may change the
+// length in UTF-8 (U+212A KELVIN SIGN, three bytes, folds to "k"). Code
+// points without a folding are returned unchanged.
+char32_t foldCase(char32_t codePoint);
+
+// Every code point whose folding is `folded`, itself first when it folds to
+// itself; empty for a code point that is the folding of nothing.
+std::vector<char32_t> caseVariantsOf(char32_t folded);
 
 } // namespace quillary

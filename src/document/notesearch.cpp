@@ -16,7 +16,8 @@ namespace quillary {
 
 namespace {
 
-constexpr std::size_t npos = std::string_view::npos;
+// A byte that is not valid UTF-8 stands for itself, past every code point.
+constexpr char32_t kRawByte = 0x110000;
 
 constexpr bool isContinuationByte(unsigned char b)
 {
@@ -55,124 +56,172 @@ bool isCharacterStart(std::string_view text, std::size_t at)
     return true;
 }
 
-void appendTwoBytes(std::string &out, char32_t codePoint)
+// The character at `t` as the editor splits the bytes, folded, and in
+// `length` its length in bytes.
+char32_t foldedCharacterAt(const unsigned char *t, const unsigned char *end, std::size_t &length)
 {
-    out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
-    out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    length = 1;
+    if (*t < 0x80)
+        return foldAscii(*t);
+    char32_t codePoint;
+    const int size = validUtf8Sequence(t, end, codePoint);
+    if (size == 0)
+        return kRawByte + *t;
+    length = static_cast<std::size_t>(size);
+    return foldCase(codePoint);
 }
 
-// The needle with every letter folded, character by character as the
-// editor splits it; invalid bytes and longer sequences stay as they are.
-std::string foldText(std::string_view text)
+std::string utf8Of(char32_t codePoint)
 {
-    std::string folded;
-    folded.reserve(text.size());
-    const unsigned char *t = bytesOf(text);
-    const unsigned char *const end = t + text.size();
-    while (t < end) {
-        char32_t codePoint;
-        const int length = validUtf8Sequence(t, end, codePoint);
-        if (length == 2) {
-            appendTwoBytes(folded, foldTwoByteLetter(codePoint));
-        } else if (length == 0) {
-            folded.push_back(static_cast<char>(*t));
-        } else {
-            for (int i = 0; i < length; ++i)
-                folded.push_back(static_cast<char>(foldAscii(t[i])));
-        }
-        t += length == 0 ? 1 : length;
+    std::string out;
+    if (codePoint < 0x80) {
+        out.push_back(static_cast<char>(codePoint));
+    } else if (codePoint < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (codePoint >> 6)));
+    } else if (codePoint < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (codePoint >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (codePoint >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((codePoint >> 6) & 0x3F)));
     }
-    return folded;
+    if (codePoint >= 0x80)
+        out.push_back(static_cast<char>(0x80 | (codePoint & 0x3F)));
+    return out;
 }
 
-} // namespace
-
-namespace {
-
-// The byte strings that fold to the needle's character `folded`, itself
-// among them; all of the same length.
-std::vector<std::string> casesOf(std::string_view folded, bool matchCase)
+// The bytes that stand in the text for a folded character of the needle:
+// each of its cases, the folded one first.
+std::vector<std::string> formsOf(char32_t unit)
 {
-    const auto *p = bytesOf(folded);
-    char32_t codePoint = 0;
-    const int length = validUtf8Sequence(p, p + folded.size(), codePoint);
-    std::vector<std::string> cases{std::string(folded)};
-    if (matchCase)
-        return cases;
-    if (length == 1 && codePoint >= 'a' && codePoint <= 'z') {
-        cases.push_back(std::string(1, static_cast<char>(codePoint - ('a' - 'A'))));
-    } else if (length == 2) {
-        for (char32_t c = 0x80; c < 0x800; ++c) {
-            if (c != codePoint && foldTwoByteLetter(c) == codePoint) {
-                std::string bytes;
-                appendTwoBytes(bytes, c);
-                cases.push_back(bytes);
-            }
-        }
-    }
-    return cases;
+    if (unit >= kRawByte)
+        return {std::string(1, static_cast<char>(unit - kRawByte))};
+    std::vector<std::string> forms;
+    for (char32_t codePoint : caseVariantsOf(unit))
+        forms.push_back(utf8Of(codePoint));
+    return forms;
+}
+
+void addUnique(std::vector<unsigned char> &bytes, unsigned char b)
+{
+    if (std::find(bytes.begin(), bytes.end(), b) == bytes.end())
+        bytes.push_back(b);
 }
 
 } // namespace
 
 TextSearcher::TextSearcher(std::string_view needle, SearchOptions options)
-    : m_needle(options.matchCase ? std::string(needle) : foldText(needle))
-    , m_options(options)
+    : m_options(options)
 {
-    const std::size_t n = m_needle.size();
-    m_shift.fill(n);
-    const unsigned char *p = bytesOf(m_needle);
-    for (std::size_t at = 0; at < n;) {
-        char32_t codePoint;
-        const int sequence = validUtf8Sequence(p + at, p + n, codePoint);
-        const std::size_t length = sequence == 0 ? 1 : static_cast<std::size_t>(sequence);
-        const std::vector<std::string> cases = casesOf(std::string_view(m_needle).substr(at, length),
-                                                       options.matchCase);
-        // Left to right, so that the shortest shift for a byte is the one kept.
-        for (std::size_t k = 0; k < length; ++k) {
-            for (const std::string &bytes : cases) {
-                const auto b = static_cast<unsigned char>(bytes[k]);
-                if (at + k + 1 < n)
-                    m_shift[b] = n - 1 - (at + k);
-                else
-                    m_mayEndMatch[b] = true;
-            }
+    // What each character of the needle may be in the text; when case
+    // matters, each byte is its own.
+    std::vector<std::vector<std::string>> forms;
+    if (options.matchCase) {
+        m_needle = needle;
+        for (char b : needle)
+            forms.push_back({std::string(1, b)});
+    } else {
+        const unsigned char *p = bytesOf(needle);
+        const unsigned char *const end = p + needle.size();
+        for (std::size_t length = 0; p < end; p += length) {
+            m_units.push_back(foldedCharacterAt(p, end, length));
+            forms.push_back(formsOf(m_units.back()));
         }
-        if (at == 0)
-            for (const std::string &bytes : cases)
-                m_firstBytes.push_back(static_cast<unsigned char>(bytes[0]));
-        at += length;
     }
-    for (unsigned b = 0; b < 256; ++b)
-        if (m_mayEndMatch[b])
-            m_lastBytes.push_back(static_cast<unsigned char>(b));
-    constexpr std::size_t aFew = 3;
-    if (m_firstBytes.size() > aFew || m_lastBytes.size() > aFew) {
+    for (const std::vector<std::string> &cases : forms) {
+        const auto [shortest, longest] = std::minmax_element(
+            cases.begin(), cases.end(), [](const std::string &a, const std::string &b) { return a.size() < b.size(); });
+        m_minLength += shortest->size();
+        m_maxLength += longest->size();
+    }
+    if (forms.empty())
+        return;
+
+    bool anySecondByte = false;
+    if (m_minLength == m_maxLength) {
+        const std::size_t n = m_minLength;
+        m_shift.fill(n);
+        m_secondOffset = n - 1;
+        std::size_t at = 0;
+        for (const std::vector<std::string> &cases : forms) {
+            // Left to right, so that the shortest shift for a byte is the one kept.
+            for (std::size_t k = 0; k < cases[0].size(); ++k) {
+                for (const std::string &bytes : cases) {
+                    const auto b = static_cast<unsigned char>(bytes[k]);
+                    if (at + k + 1 < n)
+                        m_shift[b] = n - 1 - (at + k);
+                    else
+                        m_mayEndMatch[b] = true;
+                }
+            }
+            at += cases[0].size();
+        }
+        for (unsigned b = 0; b < 256; ++b)
+            if (m_mayEndMatch[b])
+                m_secondBytes.push_back(static_cast<unsigned char>(b));
+    } else {
+        // The second byte belongs to the first character or, after one of
+        // a single byte, to the next.
+        m_secondOffset = 1;
+        for (const std::string &bytes : forms[0]) {
+            if (bytes.size() > 1)
+                addUnique(m_secondBytes, static_cast<unsigned char>(bytes[1]));
+            else if (forms.size() > 1)
+                for (const std::string &next : forms[1])
+                    addUnique(m_secondBytes, static_cast<unsigned char>(next[0]));
+            else
+                anySecondByte = true;
+        }
+    }
+    for (const std::string &bytes : forms[0]) {
+        m_mayBegin[static_cast<unsigned char>(bytes[0])] = true;
+        addUnique(m_firstBytes, static_cast<unsigned char>(bytes[0]));
+    }
+    constexpr std::size_t aFew = 4;
+    if (anySecondByte || m_firstBytes.size() > aFew || m_secondBytes.size() > aFew) {
         m_firstBytes.clear();
-        m_lastBytes.clear();
+        m_secondBytes.clear();
     }
 }
 
-std::size_t TextSearcher::find(std::string_view text, std::size_t from) const
+std::optional<TextMatch> TextSearcher::find(std::string_view text, std::size_t from) const
 {
-    const std::size_t n = m_needle.size();
-    if (n == 0 || text.size() < n || from > text.size() - n)
-        return npos;
-    return findByFirstAndLast(text, from);
+    if (m_minLength == 0 || text.size() < m_minLength || from > text.size() - m_minLength)
+        return std::nullopt;
+    return findByTwoBytes(text, from);
 }
 
-std::size_t TextSearcher::findByShifts(std::string_view text, std::size_t from) const
+std::optional<TextMatch> TextSearcher::findOneByOne(std::string_view text, std::size_t from) const
+{
+    return m_minLength == m_maxLength ? findByShifts(text, from) : findByFirstByte(text, from);
+}
+
+std::optional<TextMatch> TextSearcher::findByShifts(std::string_view text, std::size_t from) const
 {
     const unsigned char *t = bytesOf(text);
-    const std::size_t last = m_needle.size() - 1;
-    const std::size_t stop = text.size() - m_needle.size();
+    const std::size_t last = m_minLength - 1;
+    const std::size_t stop = text.size() - m_minLength;
     for (std::size_t at = from; at <= stop;) {
         const unsigned char b = t[at + last];
-        if (m_mayEndMatch[b] && matchesAt(text, at))
-            return at;
+        if (m_mayEndMatch[b])
+            if (const std::size_t length = matchAt(text, at))
+                return TextMatch{at, length};
         at += m_shift[b];
     }
-    return npos;
+    return std::nullopt;
+}
+
+std::optional<TextMatch> TextSearcher::findByFirstByte(std::string_view text, std::size_t from) const
+{
+    const unsigned char *t = bytesOf(text);
+    const std::size_t stop = text.size() - m_minLength;
+    for (std::size_t at = from; at <= stop; ++at) {
+        if (m_mayBegin[t[at]])
+            if (const std::size_t length = matchAt(text, at))
+                return TextMatch{at, length};
+    }
+    return std::nullopt;
 }
 
 #if defined(__SSE2__)
@@ -189,21 +238,20 @@ __m128i equalsAny(__m128i bytes, const std::vector<unsigned char> &wanted)
 
 } // namespace
 
-// Sixteen windows at a time: only those whose first and last bytes may
+// Sixteen windows at a time: only those whose first and second bytes may
 // belong to a match are compared in full.
-std::size_t TextSearcher::findByFirstAndLast(std::string_view text, std::size_t from) const
+std::optional<TextMatch> TextSearcher::findByTwoBytes(std::string_view text, std::size_t from) const
 {
     constexpr std::size_t block = 16;
-    const std::size_t stop = text.size() - m_needle.size();
+    const std::size_t stop = text.size() - m_minLength;
     if (m_firstBytes.empty() || stop - from + 1 < block)
-        return findByShifts(text, from);
+        return findOneByOne(text, from);
     const unsigned char *t = bytesOf(text);
-    const std::size_t last = m_needle.size() - 1;
     const auto candidates = [&](std::size_t at) {
         const __m128i first = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at));
-        const __m128i end = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at + last));
+        const __m128i second = _mm_loadu_si128(reinterpret_cast<const __m128i *>(t + at + m_secondOffset));
         return static_cast<unsigned>(
-            _mm_movemask_epi8(_mm_and_si128(equalsAny(first, m_firstBytes), equalsAny(end, m_lastBytes))));
+            _mm_movemask_epi8(_mm_and_si128(equalsAny(first, m_firstBytes), equalsAny(second, m_secondBytes))));
     };
     for (std::size_t at = from;; at += block) {
         unsigned mask;
@@ -217,73 +265,53 @@ std::size_t TextSearcher::findByFirstAndLast(std::string_view text, std::size_t 
         }
         for (; mask != 0; mask &= mask - 1) {
             const std::size_t candidate = base + static_cast<std::size_t>(__builtin_ctz(mask));
-            if (matchesAt(text, candidate))
-                return candidate;
+            if (const std::size_t length = matchAt(text, candidate))
+                return TextMatch{candidate, length};
         }
         if (base + block > stop)
-            return npos;
+            return std::nullopt;
     }
 }
 
 #else
 
-std::size_t TextSearcher::findByFirstAndLast(std::string_view text, std::size_t from) const
+std::optional<TextMatch> TextSearcher::findByTwoBytes(std::string_view text, std::size_t from) const
 {
-    return findByShifts(text, from);
+    return findOneByOne(text, from);
 }
 
 #endif
 
-bool TextSearcher::matchesAt(std::string_view text, std::size_t at) const
+// The length of the match that begins at `at`, 0 when none does.
+std::size_t TextSearcher::matchAt(std::string_view text, std::size_t at) const
 {
-    const std::size_t n = m_needle.size();
-    const unsigned char *t = bytesOf(text) + at;
-    const unsigned char *const end = bytesOf(text) + text.size();
-    const unsigned char *needle = bytesOf(m_needle);
+    const unsigned char *t = bytesOf(text);
+    const unsigned char *const end = t + text.size();
     if (!isCharacterStart(text, at))
-        return false;
+        return 0;
+    std::size_t i = at;
     if (m_options.matchCase) {
-        if (std::memcmp(t, needle, n) != 0 || !isCharacterStart(text, at + n))
-            return false;
+        const std::size_t n = m_needle.size();
+        if (text.size() - at < n || std::memcmp(t + at, m_needle.data(), n) != 0 || !isCharacterStart(text, at + n))
+            return 0;
+        i += n;
     } else {
         // Character by character, so that no character of the text runs
         // over either end of the match.
-        for (std::size_t i = 0; i < n;) {
-            const unsigned char c = t[i];
-            if (c < 0x80) {
-                if (foldAscii(c) != needle[i])
-                    return false;
-                ++i;
-                continue;
-            }
-            char32_t codePoint;
-            const int length = validUtf8Sequence(t + i, end, codePoint);
-            if (length == 0) {
-                if (c != needle[i])
-                    return false;
-                ++i;
-                continue;
-            }
-            const auto size = static_cast<std::size_t>(length);
-            if (i + size > n)
-                return false;
-            if (length == 2) {
-                const char32_t folded = foldTwoByteLetter(codePoint);
-                if (needle[i] != (0xC0 | (folded >> 6)) || needle[i + 1] != (0x80 | (folded & 0x3F)))
-                    return false;
-            } else if (std::memcmp(t + i, needle + i, size) != 0) {
-                return false;
-            }
-            i += size;
+        for (char32_t unit : m_units) {
+            std::size_t length;
+            if (i == text.size() || foldedCharacterAt(t + i, end, length) != unit)
+                return 0;
+            i += length;
         }
     }
     if (m_options.wholeWords) {
-        if (at > 0 && isWordByte(t[-1]))
-            return false;
-        if (t + n < end && isWordByte(t[n]))
-            return false;
+        if (at > 0 && isWordByte(t[at - 1]))
+            return 0;
+        if (i < text.size() && isWordByte(t[i]))
+            return 0;
     }
-    return true;
+    return i - at;
 }
 
 bool operator==(const NotePlace &a, const NotePlace &b)
@@ -306,10 +334,9 @@ NoteSearchResult searchNote(const SectionList &sections, const EditorText &edito
     result.countPerSection.assign(sections.size(), 0);
     if (searcher.isEmpty())
         return result;
-    const std::size_t length = searcher.matchLength();
     const auto scan = [&](std::string_view text, int section, int line, HitSource source) {
-        for (std::size_t at = searcher.find(text); at != npos; at = searcher.find(text, at + length)) {
-            result.hits.push_back({{section, line, at}, source, length});
+        for (auto match = searcher.find(text); match; match = searcher.find(text, match->offset + match->length)) {
+            result.hits.push_back({{section, line, match->offset}, source, match->length});
             if (section >= 0)
                 ++result.countPerSection[static_cast<std::size_t>(section)];
         }

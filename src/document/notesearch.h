@@ -18,40 +18,58 @@ struct SearchOptions {
     bool wholeWords = false;
 };
 
+// Where a needle matched in a line of bytes: the line's own bytes, whose
+// length may differ from the needle's when case does not matter.
+struct TextMatch {
+    std::size_t offset = 0;
+    std::size_t length = 0;
+};
+
 // A needle, prepared once, looked for in many lines of note bytes. A match
 // begins and ends between characters as the editor shows them: a byte that
 // is not valid UTF-8 is a character of its own and matches only itself.
-// Unless case matters, ASCII letters and the two-byte letters of
-// document/casefold.h match either case.
+// Unless case matters, letters match every case that Unicode's simple case
+// folding (document/casefold.h) gives them, in whatever length of bytes.
 class TextSearcher
 {
 public:
     TextSearcher(std::string_view needle, SearchOptions options);
 
     // An empty needle matches nothing.
-    bool isEmpty() const { return m_needle.empty(); }
-    // Folding keeps lengths, so every match is as long as the needle.
-    std::size_t matchLength() const { return m_needle.size(); }
+    bool isEmpty() const { return m_minLength == 0; }
 
-    // Offset of the first match in `text` at or after `from`, npos when none.
-    std::size_t find(std::string_view text, std::size_t from = 0) const;
+    // The first match in `text` that begins at or after `from`.
+    std::optional<TextMatch> find(std::string_view text, std::size_t from = 0) const;
 
 private:
-    bool matchesAt(std::string_view text, std::size_t at) const;
-    std::size_t findByShifts(std::string_view text, std::size_t from) const;
-    std::size_t findByFirstAndLast(std::string_view text, std::size_t from) const;
+    std::size_t matchAt(std::string_view text, std::size_t at) const;
+    std::optional<TextMatch> findByShifts(std::string_view text, std::size_t from) const;
+    std::optional<TextMatch> findByFirstByte(std::string_view text, std::size_t from) const;
+    std::optional<TextMatch> findByTwoBytes(std::string_view text, std::size_t from) const;
+    std::optional<TextMatch> findOneByOne(std::string_view text, std::size_t from) const;
 
-    std::string m_needle; // folded when case does not matter
     SearchOptions m_options;
-    // Boyer-Moore-Horspool over the text's own bytes: how far the window
-    // moves when its last byte is the index, and whether that byte can end
-    // a match, counting every byte that some case of the needle's letters has.
+    std::string m_needle;         // when case matters
+    std::vector<char32_t> m_units; // when it does not: the needle's characters, folded
+    // How long in bytes a match can be; equal unless some letter of the
+    // needle has cases of different lengths.
+    std::size_t m_minLength = 0;
+    std::size_t m_maxLength = 0;
+    // Boyer-Moore-Horspool over the text's own bytes, for matches of one
+    // length: how far the window moves when its last byte is the index, and
+    // whether that byte can end a match, counting every byte that some case
+    // of the needle's letters has.
     std::array<std::size_t, 256> m_shift{};
     std::array<bool, 256> m_mayEndMatch{};
-    // The bytes that may begin and end a match, for comparing sixteen
-    // windows at a time; empty when there are more than a few.
+    // Whether a match can begin with the byte.
+    std::array<bool, 256> m_mayBegin{};
+    // The bytes a match may begin with and may have `m_secondOffset` bytes
+    // further on (its last byte when matches have one length, else its
+    // second), for comparing sixteen windows at a time; empty when there are
+    // more than a few.
     std::vector<unsigned char> m_firstBytes;
-    std::vector<unsigned char> m_lastBytes;
+    std::vector<unsigned char> m_secondBytes;
+    std::size_t m_secondOffset = 0;
 };
 
 // Where a match begins. Sections come in note order, each with its name

@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,8 +19,9 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-// "s1 line 0 at 4", "s0 name at 2", "s1 paragraph 0 at 1", "editor paragraph 2 at 0".
-std::string describe(const SearchHit &hit)
+// "s1 line 0 at 4", "s0 name at 2", "s1 paragraph 0 at 1", "editor paragraph 2 at 0", and
+// "s0 line 0 at 3 length 5" for a match whose length differs from the needle's.
+std::string describe(const SearchHit &hit, std::size_t needleLength)
 {
     std::string where = hit.place.section < 0 ? "editor" : "s" + std::to_string(hit.place.section);
     switch (hit.source) {
@@ -30,14 +35,15 @@ std::string describe(const SearchHit &hit)
         where += " paragraph " + std::to_string(hit.place.line);
         break;
     }
-    return where + " at " + std::to_string(hit.place.offset);
+    where += " at " + std::to_string(hit.place.offset);
+    return hit.length == needleLength ? where : where + " length " + std::to_string(hit.length);
 }
 
-Lines describeAll(const std::vector<SearchHit> &hits)
+Lines describeAll(const std::vector<SearchHit> &hits, std::size_t needleLength)
 {
     Lines out;
     for (const SearchHit &hit : hits)
-        out.push_back(describe(hit));
+        out.push_back(describe(hit, needleLength));
     return out;
 }
 
@@ -61,9 +67,7 @@ TEST_P(FindInNote, FindsEveryMatchInNoteOrder)
     const FindCase &c = GetParam();
     const TextSearcher searcher(c.needle, c.options);
     const NoteSearchResult result = searchNote(c.sections, c.editor, searcher);
-    EXPECT_EQ(describeAll(result.hits), c.expected);
-    for (const SearchHit &hit : result.hits)
-        EXPECT_EQ(hit.length, c.needle.size()) << describe(hit);
+    EXPECT_EQ(describeAll(result.hits, c.needle.size()), c.expected);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, FindInNote, testing::Values(
@@ -112,9 +116,49 @@ INSTANTIATE_TEST_SUITE_P(Table, FindInNote, testing::Values(
     FindCase{"micro_sign_folds_to_greek_mu", {{"A", {"5 \xC2\xB5m"}}}, "\xCE\xBC", anyCase, {"s0 line 0 at 2"}},
     FindCase{"multibyte_case_kept_when_matching_case", {{"A", {"\xC3\x89" "cole \xC3\xA9" "cole"}}},
              "\xC3\xA9" "cole", matchCase, {"s0 line 0 at 7"}},
-    FindCase{"long_s_keeps_its_length_and_is_not_s", {{"A", {"\xC5\xBF"}}}, "s", anyCase, {}},
-    FindCase{"three_byte_letters_compare_exactly", {{"A", {"\xE1\xB8\x80 \xE1\xB8\x81"}}}, "\xE1\xB8\x81",
-             anyCase, {"s0 line 0 at 4"}},
+    FindCase{"three_byte_letters_fold", {{"A", {"\xE1\xB8\x80 \xE1\xB8\x81"}}}, "\xE1\xB8\x81",
+             anyCase, {"s0 line 0 at 0", "s0 line 0 at 4"}},
+    // U+1E9E LATIN CAPITAL LETTER SHARP S, three bytes, folds to the two of U+00DF.
+    FindCase{"capital_sharp_s_is_a_longer_sharp_s", {{"A", {"STRA\xE1\xBA\x9E" "E stra\xC3\x9F" "e"}}},
+             "stra\xC3\x9F" "e", anyCase, {"s0 line 0 at 0 length 8", "s0 line 0 at 9"}},
+    FindCase{"sharp_s_is_a_shorter_capital_sharp_s", {{"A", {"stra\xC3\x9F" "e"}}}, "STRA\xE1\xBA\x9E" "E",
+             anyCase, {"s0 line 0 at 0 length 7"}},
+    // U+212A KELVIN SIGN folds to "k".
+    FindCase{"kelvin_sign_is_k", {{"A", {"5 \xE2\x84\xAA 5 k"}}}, "5 k", anyCase,
+             {"s0 line 0 at 0 length 5", "s0 line 0 at 6"}},
+    FindCase{"kelvin_sign_needle_finds_k", {{"A", {"5 K 5 \xE2\x84\xAA"}}}, "5 \xE2\x84\xAA", anyCase,
+             {"s0 line 0 at 0 length 3", "s0 line 0 at 4"}},
+    FindCase{"long_s_is_s", {{"A", {"\xC5\xBF s S"}}}, "s", anyCase,
+             {"s0 line 0 at 0 length 2", "s0 line 0 at 3", "s0 line 0 at 5"}},
+    // U+023A, two bytes, folds to the three of U+2C65.
+    FindCase{"match_shorter_than_the_needle", {{"A", {"x\xC8\xBAx"}}}, "\xE2\xB1\xA5", anyCase,
+             {"s0 line 0 at 1 length 2"}},
+    FindCase{"next_match_begins_after_the_longer_one", {{"A", {"\xE1\xBA\x9E\xE1\xBA\x9E"}}}, "\xC3\x9F", anyCase,
+             {"s0 line 0 at 0 length 3", "s0 line 0 at 3 length 3"}},
+    FindCase{"greek_with_three_byte_capitals_and_final_sigma",
+             {{"A", {"\xE1\xBD\x88\xCE\x94\xCE\xA5\xCE\xA3\xCE\xA3\xCE\x95\xCE\x8E\xCE\xA3"}}},
+             "\xE1\xBD\x80\xCE\xB4\xCF\x85\xCF\x83\xCF\x83\xCE\xB5\xCF\x8D\xCF\x82", anyCase,
+             {"s0 line 0 at 0"}},
+    // Cherokee's small letters fold to its capitals.
+    FindCase{"cherokee_small_letter_finds_its_capital", {{"A", {"\xE1\x8E\xA0 \xEA\xAD\xB0 \xE1\x8F\xB8"}}},
+             "\xEA\xAD\xB0", anyCase, {"s0 line 0 at 0", "s0 line 0 at 4"}},
+    FindCase{"cherokee_capital_finds_its_small_letter", {{"A", {"\xE1\x8F\xB0 \xE1\x8F\xB8"}}}, "\xE1\x8F\xB0",
+             anyCase, {"s0 line 0 at 0", "s0 line 0 at 4"}},
+    FindCase{"deseret_letters_of_four_bytes_fold", {{"A", {"\xF0\x90\x90\x80\xF0\x90\x90\xA8"}}},
+             "\xF0\x90\x90\xA8", anyCase, {"s0 line 0 at 0", "s0 line 0 at 4"}},
+    FindCase{"fold_between_invalid_bytes", {{"A", {"\xE2\xE2\x84\xAA\xFF \xE2\x84k"}}}, "k\xFF", anyCase,
+             {"s0 line 0 at 1 length 4"}},
+    FindCase{"invalid_byte_then_a_fold", {{"A", {"\xFF\xE2\x84\xAA \xFFK"}}}, "\xFFk", anyCase,
+             {"s0 line 0 at 0 length 4", "s0 line 0 at 5"}},
+    FindCase{"long_line_with_letters_of_other_lengths",
+             {{"A", {std::string(20, '.') + "\xC5\xBF" "e" + std::string(20, '.') + "SE" + std::string(20, '.') + "s\xE2\x84\xAA"}}},
+             "se", anyCase, {"s0 line 0 at 20 length 3", "s0 line 0 at 43"}},
+    FindCase{"long_line_ending_in_a_longer_match", {{"A", {std::string(30, '.') + "SK" + std::string(30, '.') + "\xC5\xBF\xE2\x84\xAA"}}},
+             "sk", anyCase, {"s0 line 0 at 30", "s0 line 0 at 62 length 5"}},
+    FindCase{"whole_words_with_kelvin_sign", {{"A", {"\xE2\x84\xAA K\xE2\x84\xAA xk k"}}}, "k", wholeWords,
+             {"s0 line 0 at 0 length 3", "s0 line 0 at 12"}},
+    FindCase{"whole_words_with_capital_sharp_s", {{"A", {"STRA\xE1\xBA\x9E" "EN STRA\xE1\xBA\x9E" "E"}}},
+             "stra\xC3\x9F" "e", wholeWords, {"s0 line 0 at 10 length 8"}},
     FindCase{"invalid_byte_matches_only_itself", {{"A", {"a\xC3" "b \xC3\xA9"}}}, "\xC3", anyCase,
              {"s0 line 0 at 1"}},
     FindCase{"invalid_byte_matches_only_itself_with_case", {{"A", {"a\xC3" "b \xC3\xA9"}}}, "\xC3", matchCase,
@@ -150,36 +194,87 @@ class CaseFold : public testing::TestWithParam<FoldCase> {};
 
 TEST_P(CaseFold, FoldsToTheSimpleCaseFolding)
 {
-    EXPECT_EQ(foldTwoByteLetter(GetParam().letter), GetParam().folded);
+    EXPECT_EQ(foldCase(GetParam().letter), GetParam().folded);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CaseFold, testing::Values(
-    FoldCase{"ascii_is_not_its_business", U'A', U'A'},
+    FoldCase{"ascii_capital", U'A', U'a'},
     FoldCase{"latin1_capital", 0xC0, 0xE0},
     FoldCase{"multiplication_sign_is_no_letter", 0xD7, 0xD7},
     FoldCase{"y_diaeresis_capital_lives_in_extended_a", 0x178, 0xFF},
     FoldCase{"extended_a_pair", 0x141, 0x142},
     FoldCase{"dotted_capital_i_has_no_simple_folding", 0x130, 0x130},
-    FoldCase{"long_s_left_alone", 0x17F, 0x17F},
+    FoldCase{"long_s", 0x17F, U's'},
+    FoldCase{"capital_sharp_s", 0x1E9E, 0xDF},
+    FoldCase{"kelvin_sign", 0x212A, U'k'},
+    FoldCase{"a_with_stroke_grows_to_three_bytes", 0x23A, 0x2C65},
     FoldCase{"greek_capital_omega", 0x3A9, 0x3C9},
     FoldCase{"greek_final_sigma", 0x3C2, 0x3C3},
     FoldCase{"greek_tonos_capital", 0x386, 0x3AC},
     FoldCase{"cyrillic_io", 0x401, 0x451},
-    FoldCase{"cyrillic_capital_ya", 0x42F, 0x44F},
-    FoldCase{"cyrillic_yat_pair", 0x462, 0x463},
     FoldCase{"cyrillic_palochka", 0x4C0, 0x4CF},
     FoldCase{"armenian_capital", 0x531, 0x561},
     FoldCase{"lower_case_stays", 0x3B1, 0x3B1},
-    FoldCase{"three_byte_letters_are_not_covered", 0x1E00, 0x1E00}),
+    FoldCase{"three_byte_latin", 0x1E00, 0x1E01},
+    FoldCase{"cherokee_small_folds_to_capital", 0xAB70, 0x13A0},
+    FoldCase{"cherokee_capital_stays", 0x13A0, 0x13A0},
+    FoldCase{"deseret_capital", 0x10400, 0x10428},
+    FoldCase{"past_the_last_folding", 0x10FFFF, 0x10FFFF}),
     quillary::RowName());
 
-TEST(CaseFold, FoldingIsStableAndStaysInTwoBytes)
+struct VariantsCase {
+    const char *name;
+    char32_t folded;
+    std::vector<char32_t> variants;
+};
+
+class CaseVariants : public testing::TestWithParam<VariantsCase> {};
+
+TEST_P(CaseVariants, ListsEveryCaseThatFoldsToTheLetter)
 {
-    for (char32_t c = 0x80; c < 0x800; ++c) {
-        const char32_t folded = foldTwoByteLetter(c);
-        EXPECT_GE(folded, 0x80u) << std::hex << c;
-        EXPECT_LT(folded, 0x800u) << std::hex << c;
-        EXPECT_EQ(foldTwoByteLetter(folded), folded) << std::hex << c;
+    EXPECT_EQ(caseVariantsOf(GetParam().folded), GetParam().variants);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, CaseVariants, testing::Values(
+    VariantsCase{"k_and_the_kelvin_sign", U'k', {U'k', U'K', 0x212A}},
+    VariantsCase{"s_and_long_s", U's', {U's', U'S', 0x17F}},
+    VariantsCase{"sharp_s_and_its_capital", 0xDF, {0xDF, 0x1E9E}},
+    VariantsCase{"three_sigmas", 0x3C3, {0x3C3, 0x3A3, 0x3C2}},
+    VariantsCase{"no_letter", U'1', {U'1'}},
+    VariantsCase{"a_capital_is_the_folding_of_nothing", U'A', {}}),
+    quillary::RowName());
+
+// Guards the table generated at build time: every code point folds as the
+// C and S lines of Unicode's CaseFolding.txt say, read here on its own.
+TEST(CaseFold, AgreesWithUnicodesCaseFoldingFile)
+{
+    std::ifstream file(QUILLARY_CASE_FOLDING_FILE);
+    ASSERT_TRUE(file) << QUILLARY_CASE_FOLDING_FILE;
+    std::map<char32_t, char32_t> simple;
+    for (std::string line; std::getline(file, line);) {
+        std::istringstream fields(line);
+        std::string code, status, mapping;
+        if (line.empty() || line[0] == '#' || !std::getline(fields, code, ';') || !(fields >> status)
+            || !(fields >> mapping))
+            continue;
+        if (status == "C;" || status == "S;")
+            simple[static_cast<char32_t>(std::stoul(code, nullptr, 16))] =
+                static_cast<char32_t>(std::stoul(mapping, nullptr, 16));
+    }
+    ASSERT_GT(simple.size(), 1400u);
+    int wrong = 0;
+    for (char32_t c = 0; c <= 0x10FFFF && wrong < 10; ++c) {
+        const auto it = simple.find(c);
+        const char32_t expected = it == simple.end() ? c : it->second;
+        if (foldCase(c) != expected) {
+            ++wrong;
+            ADD_FAILURE() << std::hex << "U+" << unsigned(c) << " folds to U+" << unsigned(foldCase(c))
+                          << ", not U+" << unsigned(expected);
+        }
+    }
+    for (const auto &[from, to] : simple) {
+        const std::vector<char32_t> variants = caseVariantsOf(to);
+        EXPECT_NE(std::find(variants.begin(), variants.end(), from), variants.end()) << std::hex << unsigned(from);
     }
 }
 

@@ -1,6 +1,7 @@
 // Any needle in any line: the search must never read outside the line, and
 // what it finds must be matches: in the line, in order, not overlapping, the
 // needle's own bytes when case matters, and alone when whole words are asked.
+// Without case a match may be longer or shorter than the needle.
 // Where case matters and both are valid UTF-8 (so that every byte match lies
 // between characters), it must find exactly what a plain byte search finds.
 #include "document/notesearch.h"
@@ -74,23 +75,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const std::string line(reinterpret_cast<const char *>(data + 1 + needleSize), size - 1 - needleSize);
 
     const quillary::TextSearcher searcher(needle, options);
-    require(searcher.matchLength() == needle.size(), "folding changed the needle's length");
     const bool plainBytes = options.matchCase && !options.wholeWords && isValidUtf8(needle) && isValidUtf8(line);
     std::size_t next = 0;
-    for (std::size_t at = searcher.find(line); at != std::string::npos; at = searcher.find(line, next)) {
+    for (auto match = searcher.find(line); match; match = searcher.find(line, next)) {
+        const std::size_t at = match->offset;
+        const std::size_t end = at + match->length;
         require(at >= next, "a match before where the search began");
+        require(match->length > 0, "an empty match");
+        require(end <= line.size(), "a match past the end of the line");
         if (plainBytes)
             require(at == line.find(needle, next), "not the first match of the needle's bytes");
-        require(at + needle.size() <= line.size(), "a match past the end of the line");
         if (options.matchCase)
-            require(line.compare(at, needle.size(), needle) == 0, "a match of other bytes with case");
+            require(line.compare(at, match->length, needle) == 0, "a match of other bytes with case");
         if (options.wholeWords) {
             require(at == 0 || !isWordByte(static_cast<unsigned char>(line[at - 1])), "a word before a match");
-            const std::size_t end = at + needle.size();
             require(end == line.size() || !isWordByte(static_cast<unsigned char>(line[end])), "a word after a match");
         }
-        next = at + needle.size();
-        require(needle.size() > 0, "an empty needle matched");
+        next = end;
     }
     if (plainBytes && !needle.empty())
         require(line.find(needle, next) == std::string::npos, "a match of the needle's bytes missed");

@@ -311,8 +311,14 @@ void play(const Action &action, QPlainTextEdit &editor)
         // The windowed editor's own bar counts paragraphs; the others count lines.
         if (bar->objectName() == QLatin1String("sectionScrollBar"))
             bar->setValue(action.a);
-        else
-            bar->setValue(editor.document()->findBlockByNumber(action.a).firstLineNumber());
+        else {
+            // Counted from laid-out paragraphs: Qt counts one line for each it has not laid out yet.
+            auto *layout = qobject_cast<QPlainTextDocumentLayout *>(editor.document()->documentLayout());
+            const QTextBlock target = editor.document()->findBlockByNumber(action.a);
+            for (QTextBlock block = editor.document()->begin(); block != target; block = block.next())
+                layout->ensureBlockLayout(block);
+            bar->setValue(target.firstLineNumber());
+        }
         break;
     }
     case Act::Click:

@@ -254,6 +254,21 @@ TEST_F(FindTest, MatchInAWrappedLineIsSelectedWhereItIs)
     EXPECT_GT(block.layout()->lineForTextPosition(seen.start).lineNumber(), 0);
 }
 
+TEST_F(FindTest, MatchLongerThanTheNeedleIsSelectedWhole)
+{
+    // The Kelvin sign (three bytes) folds to "k", the capital sharp s (three bytes) to "\xC3\x9F" (two).
+    const std::string line = "5 \xE2\x84\xAA and STRA\xE1\xBA\x9E" "E, then straight";
+    openNote({{"A", {line}}});
+    find(QString::fromUtf8("stra\xC3\x9F" "e"));
+    enter();
+    EXPECT_EQ(selection().text, QString::fromUtf8("STRA\xE1\xBA\x9E" "E"));
+    EXPECT_EQ(selection().start, 8);
+    field()->setText(QStringLiteral("5 k"));
+    enter();
+    EXPECT_EQ(selection().text, QString::fromUtf8("5 \xE2\x84\xAA"));
+    EXPECT_EQ(selection().start, 0);
+}
+
 TEST_F(FindTest, MatchFarIntoAWordLongerThanAnyLineIsFoundAndSelectedInTheEditor)
 {
     // The editor holds such a word with break marks between its characters.
