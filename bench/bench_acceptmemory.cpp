@@ -5,6 +5,7 @@
 // against the file's size, with what the section and the undo step hold.
 //   bench_acceptmemory [megabytes]     (default 100)
 // Needs no display (offscreen).
+#include "bignotefile.h"
 #include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
 
@@ -24,32 +25,6 @@
 using namespace quillary;
 
 namespace {
-
-void generate(const std::string &path, long long bytes)
-{
-    std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::perror("create note");
-        std::exit(2);
-    }
-    std::fputs("Big\r\n", out);
-    std::uint32_t state = 12345;
-    std::string line;
-    for (long long written = 0; written < bytes;) {
-        state = state * 1664525u + 1013904223u;
-        line.assign(90 + state % 21, ' ');
-        for (char &c : line) {
-            state = state * 1664525u + 1013904223u;
-            const std::uint32_t r = state >> 24;
-            c = r % 7 == 0 ? ' ' : static_cast<char>('a' + r % 26);
-        }
-        line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), out);
-        written += static_cast<long long>(line.size());
-    }
-    std::fputs("% ====\r\n", out);
-    std::fclose(out);
-}
 
 // What the process holds; with `trimmed`, once the heap has handed back
 // what is free, so that it counts what is kept rather than what the
@@ -96,7 +71,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const long long megabytes = argc > 1 ? std::atoll(argv[1]) : 100;
     const std::filesystem::path path = std::filesystem::temp_directory_path() / "quillary-bench-acceptmemory.qlet";
-    generate(path.string(), megabytes * 1000 * 1000);
+    writeBigNote(path.string(), megabytes * 1000 * 1000);
     const double fileMb = double(std::filesystem::file_size(path)) / 1e6;
     const double empty = residentMb();
 

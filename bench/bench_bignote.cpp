@@ -4,6 +4,7 @@
 // the time to scroll from the end to the start by the scroll bar.
 //   bench_bignote [megabytes]     (default 100; the case measured at 1000)
 // Needs no display (offscreen).
+#include "bignotefile.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
@@ -25,35 +26,6 @@
 extern char **environ;
 
 namespace {
-
-// Lines of 90 to 110 letters and blanks, the same every run.
-void generate(const std::string &path, long long bytes, bool smallFirstSection)
-{
-    std::FILE *out = std::fopen(path.c_str(), "wb");
-    if (out == nullptr) {
-        std::perror("create note");
-        std::exit(2);
-    }
-    if (smallFirstSection)
-        std::fputs("First\r\nshort\r\n% ====\r\n", out);
-    std::fputs("Big\r\n", out);
-    std::uint32_t state = 12345;
-    std::string line;
-    for (long long written = 0; written < bytes;) {
-        state = state * 1664525u + 1013904223u;
-        line.assign(90 + state % 21, ' ');
-        for (char &c : line) {
-            state = state * 1664525u + 1013904223u;
-            const std::uint32_t r = state >> 24;
-            c = r % 7 == 0 ? ' ' : static_cast<char>('a' + r % 26);
-        }
-        line += "\r\n";
-        std::fwrite(line.data(), 1, line.size(), out);
-        written += static_cast<long long>(line.size());
-    }
-    std::fputs("% ====\r\n", out);
-    std::fclose(out);
-}
 
 // The peak memory of this process so far, in megabytes.
 double peakMb()
@@ -152,7 +124,7 @@ int main(int argc, char **argv)
                 "window peak", "plain peak", "to start ms", "plain ms", "peak after");
     for (const bool smallFirst : {false, true}) {
         const std::string path = (folder / (smallFirst ? "small-first.qlet" : "one-section.qlet")).string();
-        generate(path, megabytes * 1000 * 1000, smallFirst);
+        writeBigNote(path, megabytes * 1000 * 1000, smallFirst);
         const double fileMb = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
         const Measured window = measure(argv[0], "window", path);
         const Measured plain = measure(argv[0], "plain", path);

@@ -4,6 +4,7 @@
 // text changed since it remembered them.
 #include "editor/linestack.h"
 #include "editor/noteeditor.h"
+#include "../support/linesdifference.h"
 #include "../support/tablerows.h"
 
 #include <QTest>
@@ -63,17 +64,6 @@ Lines freshLines(const NoteEditor &editor, const Lines &paragraphs)
             lines.push_back(text.mid(layout.lineAt(i).textStart(), layout.lineAt(i).textLength()).toStdString());
     }
     return lines;
-}
-
-std::string firstDifference(const Lines &got, const Lines &wanted)
-{
-    for (std::size_t i = 0; i < std::max(got.size(), wanted.size()); ++i) {
-        const std::string a = i < got.size() ? got[i] : "<none>";
-        const std::string b = i < wanted.size() ? wanted[i] : "<none>";
-        if (a != b)
-            return "line " + std::to_string(i) + ": \"" + a + "\" where \"" + b + "\" was wanted";
-    }
-    return {};
 }
 
 void waitUntilLearnt(NoteEditor &editor)

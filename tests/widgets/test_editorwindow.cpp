@@ -5,6 +5,7 @@
 #include "editor/breakmarks.h"
 #include "editor/linestack.h"
 #include "editor/noteeditor.h"
+#include "../support/linesdifference.h"
 #include "../support/tablerows.h"
 
 #include <QClipboard>
@@ -76,18 +77,6 @@ Lines shortParagraphsWith(int count, int at, const std::string &special)
 // Paragraphs that each wrap over several lines and alone are over the window's size limit.
 const Lines bigParagraphs(4, "words that wrap " + std::string(480, 'w') + " and on");
 const NoteEditor::WindowLimits smallLimits{50, 200};
-
-// Where two texts first differ, for a readable failure.
-std::string firstDifference(const Lines &got, const Lines &wanted)
-{
-    for (std::size_t i = 0; i < std::max(got.size(), wanted.size()); ++i) {
-        const std::string a = i < got.size() ? got[i] : "<none>";
-        const std::string b = i < wanted.size() ? wanted[i] : "<none>";
-        if (a != b)
-            return "line " + std::to_string(i) + ": \"" + a + "\" where \"" + b + "\" was wanted";
-    }
-    return {};
-}
 
 // Where the first '|' stands, as paragraph:column.
 std::string markerPlace(const Lines &text)
