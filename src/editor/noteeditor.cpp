@@ -264,7 +264,6 @@ void NoteEditor::insertFromMimeData(const QMimeData *source)
     QMimeData escaped;
     escaped.setText(escapeUserBreakMarks(source->text()));
     unpark(); // pasted from the menu while the caret waits outside the window
-    // Qt inserts the text in an edit block of its own, which the marks join.
     userEdit([&] { QPlainTextEdit::insertFromMimeData(&escaped); }, false);
 }
 
