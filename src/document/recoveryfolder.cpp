@@ -37,9 +37,15 @@ bool isRunning(const Instance &instance)
     return token && *token == instance.startToken;
 }
 
+std::string recoveryFolderPath()
+{
+    return stateFolderPath() + "/recovery";
+}
+
 std::string recoveryFolder()
 {
-    const std::string folder = stateFolder() + "/recovery";
+    stateFolder();
+    const std::string folder = recoveryFolderPath();
     makePrivateFolder(folder);
     return folder;
 }

@@ -32,6 +32,8 @@ bool isRunning(const Instance &instance);
 // <state folder>/recovery, made with mode 0700 when missing. Throws IoError,
 // also when it or the state folder is refused (statefolder.h).
 std::string recoveryFolder();
+// Where that folder is, without making or checking it: for messages.
+std::string recoveryFolderPath();
 
 // The name of the snapshot file of `instance`, and the instance whose
 // snapshot a file name is (nothing for any other name).

@@ -35,12 +35,17 @@ std::string stateHome()
 
 } // namespace
 
-std::string stateFolder()
+std::string stateFolderPath()
 {
     const std::string home = stateHome();
-    if (home.empty())
-        throw ioErrorFromErrno(ENOENT, "~/.local/state/quillary");
-    const std::string folder = home + "/quillary";
+    return home.empty() ? "~/.local/state/quillary" : home + "/quillary";
+}
+
+std::string stateFolder()
+{
+    const std::string folder = stateFolderPath();
+    if (stateHome().empty())
+        throw ioErrorFromErrno(ENOENT, folder);
     makePrivateFolders(folder);
     return folder;
 }

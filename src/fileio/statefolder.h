@@ -23,6 +23,8 @@ public:
 // ~/.local/state/quillary. Made with mode 0700, with any missing parents,
 // when absent. Throws IoError when it cannot be made or is refused.
 std::string stateFolder();
+// Where that folder is, without making or checking it: for messages.
+std::string stateFolderPath();
 
 // Makes `folder` with mode 0700 unless it exists; throws IoError when it
 // cannot be made, is not a folder or is refused.

@@ -9,7 +9,6 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 #include <cstdio>
 #include <ctime>
@@ -79,18 +78,10 @@ RecoveryBar::RecoveryBar(NoteDocument &document, Prompts &prompts, RecoveryKeepe
     m_text->setObjectName(QStringLiteral("lblRecovery"));
     m_text->setWordWrap(true);
     m_text->setTextFormat(Qt::PlainText);
-    m_status = new QLabel(this);
-    m_status->setObjectName(QStringLiteral("lblRecoveryStatus"));
-    m_status->setWordWrap(true);
-    m_status->setTextFormat(Qt::PlainText);
-    m_status->hide();
 
-    auto *texts = new QVBoxLayout;
-    texts->addWidget(m_text);
-    texts->addWidget(m_status);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
-    layout->addLayout(texts, 1);
+    layout->addWidget(m_text, 1);
     connect(addButton(layout, "btnRecover", tr("&Recover")), &QPushButton::clicked, this,
             [this] { m_run([this] { recover(); }); });
     connect(addButton(layout, "btnDiscard", tr("&Discard")), &QPushButton::clicked, this,
@@ -114,16 +105,7 @@ void RecoveryBar::offerStaleSnapshots()
         return;
     }
     m_text->setText(decodeBytes(recoveryOfferText(m_offers.front(), m_offers.size() - 1)));
-    m_status->hide();
     show();
-}
-
-void RecoveryBar::showStatus(const QString &text)
-{
-    if (!isVisible())
-        return;
-    m_status->setText(text);
-    m_status->show();
 }
 
 void RecoveryBar::recover()

@@ -41,9 +41,6 @@ public:
     // when there are none. Files that are no snapshots are told on stderr.
     void offerStaleSnapshots();
 
-    // A line under the offer, for news such as a snapshot that could not be written.
-    void showStatus(const QString &text);
-
 private:
     void recover();
     void discard();
@@ -54,7 +51,6 @@ private:
     Runner m_run;
     std::vector<SnapshotOffer> m_offers;
     QLabel *m_text;
-    QLabel *m_status;
 };
 
 } // namespace quillary

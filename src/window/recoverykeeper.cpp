@@ -105,11 +105,14 @@ void RecoveryKeeper::keep(const std::string &path, NoteState state) const
 void RecoveryKeeper::written(const std::optional<std::string> &failure)
 {
     if (!failure) {
+        if (m_failureTold)
+            Q_EMIT writesWorkAgain();
         m_failureTold = false;
     } else if (!m_failureTold) {
         m_failureTold = true;
-        std::fprintf(stderr, "quillary: cannot keep a recovery snapshot: %s\n", failure->c_str());
-        Q_EMIT writeFailed(QStringLiteral("Cannot keep a recovery snapshot: ") + QString::fromLocal8Bit(failure->c_str()));
+        const std::string text = "Cannot keep recovery snapshots in " + recoveryFolderPath() + ": " + *failure;
+        std::fprintf(stderr, "quillary: %s\n", text.c_str());
+        Q_EMIT writeFailed(QString::fromLocal8Bit(text.c_str()));
     }
     if (m_writeAgain && !m_writer.running()) {
         m_writeAgain = false;

@@ -62,6 +62,8 @@ public:
 
 Q_SIGNALS:
     void writeFailed(const QString &reason);
+    // A snapshot was kept again after writeFailed().
+    void writesWorkAgain();
 
 private:
     void writeAfterPause();

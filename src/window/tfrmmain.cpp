@@ -15,6 +15,7 @@
 #include "window/findbar.h"
 #include "editor/noteeditor.h"
 #include "window/notefilewatch.h"
+#include "window/noticebar.h"
 #include "window/panesplitter.h"
 #include "window/recentnotesmenu.h"
 #include "window/recoverybar.h"
@@ -61,7 +62,10 @@ TfrmMain::TfrmMain(const WindowOptions &options)
         options.recoveryDelayMs, this);
     m_recoveryBar = new RecoveryBar(m_document, m_prompts, *m_recovery,
                                     [this](const std::function<void()> &step) { run(step); }, this);
-    connect(m_recovery, &RecoveryKeeper::writeFailed, m_recoveryBar, &RecoveryBar::showStatus);
+    m_snapshotNotice = new NoticeBar(this);
+    m_snapshotNotice->setObjectName(QStringLiteral("snapshotNotice"));
+    connect(m_recovery, &RecoveryKeeper::writeFailed, m_snapshotNotice, &NoticeBar::showNotice);
+    connect(m_recovery, &RecoveryKeeper::writesWorkAgain, m_snapshotNotice, &QWidget::hide);
     m_fileProgress = new FileProgress(this, options.progressDelayMs);
     lstSections = new SectionListBox(this);
     lstSections->setObjectName(QStringLiteral("lstSections"));
@@ -95,6 +99,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     layout->addWidget(ToolBar1);
     layout->addWidget(m_changedOnDiskBar);
     layout->addWidget(m_recoveryBar);
+    layout->addWidget(m_snapshotNotice);
     layout->addLayout(panes, 1);
 
     setTabOrder(txtMain, lstSections);

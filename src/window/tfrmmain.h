@@ -24,6 +24,7 @@ class NoteFileWatch;
 class PaneSplitter;
 class Prompts;
 class RecentNotesMenu;
+class NoticeBar;
 class RecoveryBar;
 class RecoveryKeeper;
 class SectionListBox;
@@ -141,6 +142,7 @@ private:
     QWidget *m_enteredControl = nullptr;
     RecoveryKeeper *m_recovery;
     RecoveryBar *m_recoveryBar;
+    NoticeBar *m_snapshotNotice; // snapshots that cannot be kept
     FileProgress *m_fileProgress;
 
     QToolBar *ToolBar1;

@@ -179,8 +179,8 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
                         "ln", "-s", self.path("secret"), planted], check=True)
         app.wait_title_equal(CAPTION)
         app.type_text(UNACCEPTED)
-        refusal = ("cannot keep a recovery snapshot: Refused the folder %s: others may write to it"
-                   % self.recovery)
+        refusal = ("Cannot keep recovery snapshots in %s: Refused the folder %s: others may write to it"
+                   % (self.recovery, self.recovery))
         wait_for(lambda: refusal in app.output(), SNAPSHOT_WAIT, app.describe, "the refusal on stderr")
         self.assertEqual(self.read_bytes("secret"), b"a file of the user's own\n")
         self.assertTrue(os.path.islink(planted))

@@ -88,10 +88,15 @@ protected:
 
     QWidget *bar() const { return window->findChild<QWidget *>(QStringLiteral("recoveryBar")); }
     QString barText() const { return window->findChild<QLabel *>(QStringLiteral("lblRecovery"))->text(); }
-    QString barStatus() const
+    // The notice of snapshots that cannot be kept, when it shows.
+    QString snapshotNotice() const
     {
-        const QLabel *status = window->findChild<QLabel *>(QStringLiteral("lblRecoveryStatus"));
-        return status->isVisible() ? status->text() : QString();
+        const QWidget *notice = window->findChild<QWidget *>(QStringLiteral("snapshotNotice"));
+        return notice->isVisible() ? notice->findChild<QLabel *>(QStringLiteral("lblNotice"))->text() : QString();
+    }
+    QString noticeStart() const
+    {
+        return QStringLiteral("Cannot keep recovery snapshots in ") + QString::fromStdString(recoveryDir()) + ": ";
     }
     void clickBar(const char *name)
     {
@@ -261,10 +266,19 @@ TEST_P(RecoveryFaults, AFailedSnapshotIsToldOnceAndNeverDisturbsTheNote)
     waitPastPause();
     const std::string told = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(prompts.asked.empty()) << "no box for a snapshot";
-    const std::string line = "quillary: cannot keep a recovery snapshot: ";
+    const std::string line = "quillary: " + noticeStart().toStdString();
     EXPECT_EQ(told.find(line), 0u) << told;
     EXPECT_EQ(told.find(line, 1), std::string::npos) << "told more than once: " << told;
+    EXPECT_TRUE(snapshotNotice().startsWith(noticeStart())) << snapshotNotice().toStdString();
     EXPECT_EQ(editorText(), QStringLiteral("kept in the editor and more"));
+
+    // Snapshots work again in a sound folder, and the notice goes.
+    QTemporaryDir soundHome;
+    ::setenv("XDG_STATE_HOME", soundHome.path().toLocal8Bit().constData(), 1);
+    type(QStringLiteral("!"));
+    waitPastPause();
+    EXPECT_EQ(snapshotNotice(), QString());
+    EXPECT_TRUE(exists(soundHome.path().toStdString() + "/quillary/recovery/" + snapshotFileName(thisInstance())));
 
     click("btnSaveSection");
     prompts.saveAnswers = {notePath("saved.qlet")};
@@ -298,7 +312,7 @@ INSTANTIATE_TEST_SUITE_P(
                               }}),
     RowName());
 
-TEST_F(RecoveryTest, AFailedSnapshotIsShownOnTheVisibleBar)
+TEST_F(RecoveryTest, AFailedSnapshotIsNoticedAlsoBesideTheOffer)
 {
     NoteSnapshot left;
     left.sections = {TSection{"kept", {}}};
@@ -312,7 +326,8 @@ TEST_F(RecoveryTest, AFailedSnapshotIsShownOnTheVisibleBar)
     type(QStringLiteral("x"));
     waitPastPause();
     testing::internal::GetCapturedStderr();
-    EXPECT_TRUE(barStatus().startsWith(QStringLiteral("Cannot keep a recovery snapshot: "))) << barStatus().toStdString();
+    EXPECT_TRUE(snapshotNotice().startsWith(noticeStart())) << snapshotNotice().toStdString();
+    EXPECT_TRUE(bar()->isVisible()) << "the offer stays";
     EXPECT_TRUE(prompts.asked.empty());
 }
 

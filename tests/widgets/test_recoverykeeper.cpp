@@ -253,6 +253,7 @@ TEST_P(Failures, AreToldOnceUntilAWriteSucceedsAgain)
 {
     m_gated = false;
     QSignalSpy told(m_keeper.get(), &RecoveryKeeper::writeFailed);
+    QSignalSpy workAgain(m_keeper.get(), &RecoveryKeeper::writesWorkAgain);
     testing::internal::CaptureStderr();
     m_fail = GetParam().fail;
     writeAfterPause();
@@ -264,10 +265,12 @@ TEST_P(Failures, AreToldOnceUntilAWriteSucceedsAgain)
     const std::string lines = testing::internal::GetCapturedStderr();
 
     ASSERT_EQ(told.size(), 2);
-    const QString expected = QStringLiteral("Cannot keep a recovery snapshot: ") + QString::fromStdString(GetParam().reason);
+    EXPECT_EQ(workAgain.size(), 1);
+    const QString expected = QStringLiteral("Cannot keep recovery snapshots in ")
+        + QString::fromStdString(recoveryFolderPath()) + ": " + QString::fromStdString(GetParam().reason);
     EXPECT_TRUE(told[0][0].toString().startsWith(expected)) << told[0][0].toString().toStdString();
     EXPECT_EQ(told[1][0], told[0][0]);
-    const std::string line = "quillary: cannot keep a recovery snapshot: " + GetParam().reason;
+    const std::string line = "quillary: " + expected.toStdString();
     EXPECT_EQ(lines.find(line), 0u) << lines;
     EXPECT_NE(lines.find("\n" + line), std::string::npos) << lines;
     EXPECT_EQ(snapshotText(), std::vector<std::string>{"before"}) << "the snapshot that succeeded stays";
