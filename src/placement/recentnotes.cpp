@@ -43,6 +43,17 @@ RecentNotes withRecentNote(RecentNotes notes, const std::string &path)
     return notes;
 }
 
+namespace {
+
+// Whether `path` is a folder itself, not a symbolic link to one.
+bool isPlainFolder(const std::string &path)
+{
+    struct stat info {};
+    return !path.empty() && ::lstat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
+}
+
+} // namespace
+
 std::string absoluteNotePath(const std::string &path, const std::string &folder)
 {
     const bool relative = path.empty() || path.front() != '/';
@@ -56,8 +67,12 @@ std::string absoluteNotePath(const std::string &path, const std::string &folder)
         if (end == std::string::npos)
             end = whole.size();
         const std::string part = whole.substr(start, end - start);
-        if (!part.empty() && part != ".")
+        if (part == ".." && isPlainFolder(result)) {
+            // Back out of a real folder; after a link ".." leads elsewhere.
+            result.erase(result.rfind('/'));
+        } else if (!part.empty() && part != ".") {
             result.append("/").append(part);
+        }
         start = end + 1;
     }
     return result.empty() ? "/" : result;

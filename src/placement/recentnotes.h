@@ -23,7 +23,9 @@ inline constexpr char recentNotesSection[] = "RecentNotes";
 RecentNotes withRecentNote(RecentNotes notes, const std::string &path);
 
 // `path` made absolute against `folder` (itself absolute), with "." parts and
-// repeated slashes dropped. ".." stays: a symbolic link may stand before it.
+// repeated slashes dropped, and ".." taken back out of the folder before it
+// when that is a real folder on disk; after a symbolic link, or a folder that
+// is not there, ".." stays: it may lead elsewhere.
 // Without a folder a relative path stays as it is.
 std::string absoluteNotePath(const std::string &path, const std::string &folder);
 // The process's current folder; empty when it is gone or cannot be read.

@@ -4,6 +4,7 @@
 #include "placement/recentnotes.h"
 #include "../support/filebytes.h"
 #include "../support/tablerows.h"
+#include "../support/tempfolder.h"
 
 #include <gtest/gtest.h>
 
@@ -77,11 +78,25 @@ INSTANTIATE_TEST_SUITE_P(Table, AbsolutePath, testing::Values(
     AbsoluteCase{"bare_name_joins_the_folder", "a.qlet", "/home/u", "/home/u/a.qlet"},
     AbsoluteCase{"dot_parts_dropped", "./sub/./a.qlet", "/home/u/", "/home/u/sub/a.qlet"},
     AbsoluteCase{"repeated_slashes_dropped", "//x///a.qlet", "/tmp", "/x/a.qlet"},
-    AbsoluteCase{"dot_dot_stays", "../a.qlet", "/home/u", "/home/u/../a.qlet"},
+    AbsoluteCase{"dot_dot_after_a_missing_folder_stays", "../a.qlet", "/home/u", "/home/u/../a.qlet"},
     AbsoluteCase{"in_the_root_folder", "a", "/", "/a"},
     AbsoluteCase{"blanks_and_bytes_kept", " a \xff.qlet", "/d d", "/d d/ a \xff.qlet"},
     AbsoluteCase{"relative_without_a_folder_stays", "sub/a.qlet", "", "sub/a.qlet"}
 ), RowName());
+
+// ".." against folders on disk: taken out after a real folder, kept after a link.
+TEST(AbsolutePathOnDisk, DotDotLeavesARealFolderButNotALink)
+{
+    const TempFolder temp;
+    const std::string root = temp.path().string();
+    std::filesystem::create_directories(root + "/notes/sub");
+    std::filesystem::create_directories(root + "/elsewhere/deep");
+    std::filesystem::create_directory_symlink(root + "/elsewhere/deep", root + "/notes/link");
+    EXPECT_EQ(absoluteNotePath("sub/../a.qlet", root + "/notes"), root + "/notes/a.qlet");
+    EXPECT_EQ(absoluteNotePath("../notes/sub/../../a.qlet", root + "/notes"), root + "/a.qlet");
+    EXPECT_EQ(absoluteNotePath("link/../a.qlet", root + "/notes"), root + "/notes/link/../a.qlet");
+    EXPECT_EQ(absoluteNotePath("gone/../a.qlet", root + "/notes"), root + "/notes/gone/../a.qlet");
+}
 
 struct StartFolderCase {
     const char *name;
