@@ -137,8 +137,13 @@ void SectionListBox::clearNames()
 void SectionListBox::setMatchCount(int index, std::size_t count)
 {
     // Only real changes: a search sets every item's count each time.
-    if (matchCount(index) != count)
-        item(index)->setData(matchCountRole, count == 0 ? QVariant() : QVariant(qulonglong(count)));
+    if (matchCount(index) == count)
+        return;
+    item(index)->setData(matchCountRole, count == 0 ? QVariant() : QVariant(qulonglong(count)));
+    // The box is drawn only; a screen reader reads the count with the name.
+    item(index)->setData(Qt::AccessibleDescriptionRole,
+                         count == 0 ? QVariant() : QVariant(count == 1 ? QStringLiteral("1 match")
+                                                                       : QStringLiteral("%1 matches").arg(count)));
 }
 
 std::size_t SectionListBox::matchCount(int index) const

@@ -172,6 +172,12 @@ TEST_F(FindTest, ListShowsEachSectionsCountAndKeepsTheNames)
     find(QStringLiteral("red"));
     EXPECT_EQ(counts(), (std::vector<std::size_t>{3, 0, 1}));
     EXPECT_EQ(listNames(), names);
+    const auto told = [this](int index) {
+        return list()->item(index)->data(Qt::AccessibleDescriptionRole).toString();
+    };
+    EXPECT_EQ(told(0), QStringLiteral("3 matches")) << "what a screen reader reads with the name";
+    EXPECT_EQ(told(1), QString());
+    EXPECT_EQ(told(2), QStringLiteral("1 match"));
 
     // The loaded section is searched in the editor, also before its text is accepted.
     editor()->moveCursor(QTextCursor::End);
@@ -182,6 +188,7 @@ TEST_F(FindTest, ListShowsEachSectionsCountAndKeepsTheNames)
     QTest::keyClick(window.get(), Qt::Key_F, Qt::ControlModifier);
     QTest::keyClick(field(), Qt::Key_Escape);
     EXPECT_EQ(counts(), (std::vector<std::size_t>{0, 0, 0})) << "a closed bar marks nothing";
+    EXPECT_EQ(told(0), QString());
     EXPECT_EQ(listNames(), names);
 }
 
