@@ -162,6 +162,9 @@ private:
     // and those of `bytes` as a paragraph.
     int displayedLineCount(int paragraph) const;
     int lineCountOf(std::string_view bytes) const;
+    // Where paragraph `index` of `lines` breaks, learnt now unless remembered
+    // (the settings checked by the caller).
+    void breaksOf(const LineStack &lines, std::size_t index, Breaks &breaks) const;
     void layOutAsBlocks(QTextLayout &layout) const;
     // What the document's blocks are laid out with.
     LayoutSettings layoutSettings() const;

@@ -55,11 +55,16 @@ void NoteEditor::appendDisplayedOutside(const LineStack &lines, bool fromTop, bo
         const std::string_view bytes = lines.at(index);
         if (endsText && i + 1 == lines.size() && bytes.empty())
             break;
-        if (!lines.breaksAt(index, breaks)) {
-            breaks = displayedBreaks(bytes, m_breaksSettings);
-            lines.rememberBreaks(index, breaks);
-        }
+        breaksOf(lines, index, breaks);
         appendPieces(bytes, breaks.data(), breaks.size(), result);
+    }
+}
+
+void NoteEditor::breaksOf(const LineStack &lines, std::size_t index, Breaks &breaks) const
+{
+    if (!lines.breaksAt(index, breaks)) {
+        breaks = displayedBreaks(lines.at(index), m_breaksSettings);
+        lines.rememberBreaks(index, breaks);
     }
 }
 

@@ -70,8 +70,14 @@ int NoteEditor::displayedLineCount(int paragraph) const
         qobject_cast<QPlainTextDocumentLayout *>(document()->documentLayout())->ensureBlockLayout(block);
         return block.layout()->lineCount();
     }
-    return lineCountOf(paragraph < shown.begin ? m_before.at(std::size_t(paragraph))
-                                               : m_after.fromTop(std::size_t(paragraph - shown.end)));
+    // Outside, from the breaks remembered for F4, which this learns in turn.
+    const bool before = paragraph < shown.begin;
+    const LineStack &lines = before ? m_before : m_after;
+    const std::size_t index = before ? std::size_t(paragraph) : m_after.size() - 1 - std::size_t(paragraph - shown.end);
+    checkRememberedBreaks();
+    Breaks breaks;
+    breaksOf(lines, index, breaks);
+    return int(breaks.size()) + 1;
 }
 
 NoteEditor::Span NoteEditor::reachOf(int first, int last) const
