@@ -485,10 +485,12 @@ void NoteEditor::syncSectionBar()
 
 void NoteEditor::showParagraphAtTop(int paragraph)
 {
-    if (window().contains(paragraph))
+    // The lines below it too: a window ending just after it cannot scroll it to the top.
+    const Span reach = reachOf(paragraph, paragraph);
+    if (window().contains(reach))
         placeView({paragraph, 0});
     else
-        setWindow(windowAround(reachOf(paragraph, paragraph)), {paragraph, 0});
+        setWindow(windowAround(reach), {paragraph, 0});
 }
 
 } // namespace quillary
