@@ -378,6 +378,9 @@ void NoteEditor::prepareWindowForKey(QKeyEvent *event)
     default:
         break;
     }
+    // Copying moves neither the caret nor the view.
+    if (event->matches(QKeySequence::Copy))
+        return;
     const int last = paragraphCount() - 1;
     if (event->matches(QKeySequence::SelectAll)) {
         bringWholeText();

@@ -338,6 +338,8 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     WindowCase{"page_down_after_dragging_the_bar_and_a_double_click",
                {dragged(40), doubleClickedAt(QPoint(201, 146)), keys(Qt::Key_PageDown)},
                {mixedText(59, 3000, 7), {54, 12411}, {371, 152}}},
+    WindowCase{"copy_while_the_caret_waits_outside_then_a_click",
+               {scrollTo(3), keys(Qt::Key_C, 1, Qt::ControlModifier), clickedAt(QPoint(43, 44))}},
     WindowCase{"bar_to_a_paragraph_near_the_windows_end_then_a_click",
                {keys(Qt::Key_Home, 1, Qt::ControlModifier), scrollTo(29), clickedAt(QPoint(40, 150))},
                {shortParagraphsWith(40, -1, ""), {6, 1066}, {300, 200}}}),
