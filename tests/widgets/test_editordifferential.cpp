@@ -545,24 +545,41 @@ void forgetPageKeyHeight(QPlainTextEdit &editor)
     editor.verticalScrollBar()->setValue(view);
 }
 
-// Up and Down aim at the height where vertical movement began, which Qt
-// keeps in fractions of a pixel; across a move of the window the editor
-// can keep it only in whole pixels (all QTextCursor lets one set), so the
-// caret may land a character apart on the same displayed line. That much
-// is taken as agreement, and the others' carets follow the windowed one's.
-bool verticalMoveCharacterApart(const Action &action, bool movedInVerticalRun, Players &players,
-                                const Seen &windowed, const Seen &whole)
+// Up and Down aim at a height Qt keeps in fractions of a pixel, taken from
+// where the caret was placed, at the width of that moment. The editor can
+// set it only in whole pixels across a move of the window (all QTextCursor
+// lets one set), and a window built anew takes it from its fresh layout, so
+// the caret may land a character apart: beside it, or, where a line ends in
+// a blank, past it at the next line's start. That much is taken as
+// agreement, and the others' carets follow the windowed one's and aim at
+// its height.
+bool verticalMoveCharacterApart(const Action &action, Players &players, const Seen &windowed, const Seen &whole)
 {
-    if ((action.act != Act::Up && action.act != Act::Down) || !movedInVerticalRun || windowed.caret == whole.caret)
+    if ((action.act != Act::Up && action.act != Act::Down) || windowed.caret == whole.caret)
         return false;
     const NoteEditor::CaretPlaces &a = windowed.caret;
     const NoteEditor::CaretPlaces &b = whole.caret;
-    if (a.paragraph != b.paragraph || std::abs(a.column - b.column) > 2
-        || lineAt(players.whole, a.paragraph, a.column) != lineAt(players.whole, b.paragraph, b.column))
+    if (a.paragraph != b.paragraph || std::abs(a.column - b.column) > 2)
         return false;
-    placeCaret(players.whole, a);
-    placeCaret(players.bare, a);
+    const int height = players.windowed.textCursor().verticalMovementX();
+    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
+        placeCaret(*other, a);
+        QTextCursor aiming = other->textCursor();
+        aiming.setVerticalMovementX(height);
+        other->setTextCursor(aiming);
+    }
     return true;
+}
+
+// An action as the steps compared one by one: each Up and Down on its own,
+// as a character apart after one may be a line apart after the next.
+std::vector<Action> comparedSteps(const Action &action)
+{
+    if ((action.act != Act::Up && action.act != Act::Down) || action.times <= 1)
+        return {action};
+    Action single = action;
+    single.times = 1;
+    return std::vector<Action>(std::size_t(action.times), single);
 }
 
 // Plays `actions` of case `c` (all of them when empty); the first
@@ -580,54 +597,51 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
     };
     auto window = windowOf();
     bool windowMoved = false; // since the windowed editor's last page key
-    bool movedInVerticalRun = false; // since Up and Down began aiming at a height
     for (std::size_t step = 0; step < actions.size(); ++step) {
-        Action action = c.actions[actions[step]];
-        if (documentedDifference(action, players.windowed, players.whole))
-            continue;
-        if (action.act == Act::Click) {
-            // At the middle of a displayed line: the editors may place the
-            // same view a pixel apart (Qt sums fractional line heights from
-            // where it last laid out), and a click on a line's edge would
-            // tell that, not where the caret goes.
-            const QPoint at(action.a, action.b);
-            action.b = players.windowed.cursorRect(players.windowed.cursorForPosition(at)).center().y();
-        }
-        std::vector<Seen> seenNow;
-        for (QPlainTextEdit *editor : players.all()) {
-            if (editor == &players.bare && !c.bare)
+        for (Action action : comparedSteps(c.actions[actions[step]])) {
+            if (documentedDifference(action, players.windowed, players.whole))
                 continue;
-            clipboard->setText(QString::fromStdString(shared));
-            editor->setFocus();
-            if (editor != &players.windowed && isPageKey(action) && windowMoved)
-                forgetPageKeyHeight(*editor);
-            play(action, *editor);
-            if (editor == &players.windowed) {
-                if (action.act != Act::Up && action.act != Act::Down)
-                    movedInVerticalRun = false;
-                windowMoved = windowMoved || windowOf() != window;
-                movedInVerticalRun = movedInVerticalRun || windowOf() != window;
-                window = windowOf();
-            } else if (action.act == Act::Resize) {
-                showViewOf(players.windowed, *editor);
+            if (action.act == Act::Click) {
+                // At the middle of a displayed line: the editors may place the
+                // same view a pixel apart (Qt sums fractional line heights from
+                // where it last laid out), and a click on a line's edge would
+                // tell that, not where the caret goes.
+                const QPoint at(action.a, action.b);
+                action.b = players.windowed.cursorRect(players.windowed.cursorForPosition(at)).center().y();
             }
-            Seen s = seen(*editor);
-            s.clipboard = clipboard->text().toStdString();
-            seenNow.push_back(std::move(s));
-        }
-        shared = seenNow.front().clipboard;
-        if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])
-            || verticalMoveCharacterApart(action, movedInVerticalRun, players, seenNow[0], seenNow[1])) {
-            for (Seen &other : seenNow)
-                other.caret = seenNow.front().caret;
-        }
-        if (isPageKey(action))
-            windowMoved = false;
-        for (std::size_t other = 1; other < seenNow.size(); ++other) {
-            const std::string d = difference(seenNow.front(), seenNow[other]);
-            if (!d.empty())
-                return std::string(other == 1 ? "windowed against whole" : "windowed against bare") + ", after step "
-                    + std::to_string(step) + " (" + describe(action) + "): " + d;
+            std::vector<Seen> seenNow;
+            for (QPlainTextEdit *editor : players.all()) {
+                if (editor == &players.bare && !c.bare)
+                    continue;
+                clipboard->setText(QString::fromStdString(shared));
+                editor->setFocus();
+                if (editor != &players.windowed && isPageKey(action) && windowMoved)
+                    forgetPageKeyHeight(*editor);
+                play(action, *editor);
+                if (editor == &players.windowed) {
+                    windowMoved = windowMoved || windowOf() != window;
+                    window = windowOf();
+                } else if (action.act == Act::Resize) {
+                    showViewOf(players.windowed, *editor);
+                }
+                Seen s = seen(*editor);
+                s.clipboard = clipboard->text().toStdString();
+                seenNow.push_back(std::move(s));
+            }
+            shared = seenNow.front().clipboard;
+            if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])
+                || verticalMoveCharacterApart(action, players, seenNow[0], seenNow[1])) {
+                for (Seen &other : seenNow)
+                    other.caret = seenNow.front().caret;
+            }
+            if (isPageKey(action))
+                windowMoved = false;
+            for (std::size_t other = 1; other < seenNow.size(); ++other) {
+                const std::string d = difference(seenNow.front(), seenNow[other]);
+                if (!d.empty())
+                    return std::string(other == 1 ? "windowed against whole" : "windowed against bare") + ", after step "
+                        + std::to_string(step) + " (" + describe(c.actions[actions[step]]) + "): " + d;
+            }
         }
     }
     return std::nullopt;
