@@ -378,9 +378,17 @@ void NoteEditor::prepareWindowForKey(QKeyEvent *event)
     default:
         break;
     }
-    // Copying moves neither the caret nor the view.
-    if (event->matches(QKeySequence::Copy))
+    if (event->matches(QKeySequence::Copy)) {
+        // Copying moves neither the caret nor the view: a selection waiting
+        // outside comes into the window beside the view.
+        if (m_parked && (m_parked->anchor.paragraph != m_parked->position.paragraph
+                         || m_parked->anchor.column != m_parked->position.column)) {
+            const Span view = viewParagraphs();
+            const auto [first, last] = std::minmax(m_parked->anchor.paragraph, m_parked->position.paragraph);
+            bringIntoWindow(std::min(view.begin, first), std::max(view.end - 1, last));
+        }
         return;
+    }
     const int last = paragraphCount() - 1;
     if (event->matches(QKeySequence::SelectAll)) {
         bringWholeText();

@@ -198,6 +198,16 @@ Step selectInParagraph(int paragraph, int from, int to)
     };
 }
 
+// Steps played on one editor before the other gets them: the clipboard is
+// shared, and each must paste what it copied itself.
+Step together(std::vector<Step> steps)
+{
+    return [=](NoteEditor &editor, bool windowed) {
+        for (const Step &step : steps)
+            step(editor, windowed);
+    };
+}
+
 Step selectAllFromTheMenu()
 {
     return [](NoteEditor &editor, bool) {
@@ -340,6 +350,10 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
                {mixedText(59, 3000, 7), {54, 12411}, {371, 152}}},
     WindowCase{"copy_while_the_caret_waits_outside_then_a_click",
                {scrollTo(3), keys(Qt::Key_C, 1, Qt::ControlModifier), clickedAt(QPoint(43, 44))}},
+    WindowCase{"copy_of_a_selection_waiting_outside_then_a_click_and_paste",
+               {keys(Qt::Key_PageUp, 2, Qt::ShiftModifier), scrollTo(3),
+                together({keys(Qt::Key_C, 1, Qt::ControlModifier), clickedAt(QPoint(43, 44)),
+                          keys(Qt::Key_V, 1, Qt::ControlModifier)})}},
     WindowCase{"bar_to_a_paragraph_near_the_windows_end_then_a_click",
                {keys(Qt::Key_Home, 1, Qt::ControlModifier), scrollTo(29), clickedAt(QPoint(40, 150))},
                {shortParagraphsWith(40, -1, ""), {6, 1066}, {300, 200}}}),
