@@ -355,9 +355,10 @@ void NoteEditor::unpark()
     if (!m_parked)
         return;
     const Caret caret = *m_parked;
+    // The view stays on the side of the caret it stood on; the key or the
+    // edit then scrolls to the caret as Qt scrolls to one out of view.
     bringIntoWindow(std::min(caret.anchor.paragraph, caret.position.paragraph),
                     std::max(caret.anchor.paragraph, caret.position.paragraph));
-    ensureCursorVisible();
 }
 
 void NoteEditor::prepareWindowForKey(QKeyEvent *event)
@@ -374,8 +375,12 @@ void NoteEditor::prepareWindowForKey(QKeyEvent *event)
     case Qt::Key_Super_R:
     case Qt::Key_CapsLock:
     case Qt::Key_NumLock:
+    case Qt::Key_Escape:
         return; // pressed on their own they change nothing
     default:
+        // Nor does a function key: the editor leaves it to the window.
+        if (event->key() >= Qt::Key_F1 && event->key() <= Qt::Key_F35)
+            return;
         break;
     }
     if (event->matches(QKeySequence::Copy)) {
