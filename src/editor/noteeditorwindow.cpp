@@ -494,9 +494,20 @@ void NoteEditor::syncSectionBar()
         return;
     const QScopedValueRollback<bool> guard(m_syncingBars, true);
     const int page = std::max(1, verticalScrollBar()->pageStep());
+    // As far as the paragraph at the top of the view when it shows the
+    // text's end, and a step more when that view begins inside it: the
+    // paragraph after it cannot come to the top, so the view stops at the end.
+    int end = paragraphCount();
+    int lines = 0;
+    while (end > 0 && lines < page)
+        lines += displayedLineCount(--end);
+    if (lines > page)
+        ++end;
+    const bool showsEnd =
+        window().end == paragraphCount() && verticalScrollBar()->value() == verticalScrollBar()->maximum();
     m_sectionBar->setPageStep(page);
-    m_sectionBar->setRange(0, std::max(0, paragraphCount() - page));
-    m_sectionBar->setValue(windowStart() + firstVisibleBlock().blockNumber());
+    m_sectionBar->setRange(0, end);
+    m_sectionBar->setValue(showsEnd ? end : windowStart() + firstVisibleBlock().blockNumber());
 }
 
 void NoteEditor::showParagraphAtTop(int paragraph)

@@ -358,6 +358,14 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
                {keys(Qt::Key_Return), scrollTo(3), keys(Qt::Key_Left), clickedAt(QPoint(43, 44))}},
     WindowCase{"function_key_while_the_caret_waits_outside_then_a_click",
                {scrollTo(3), keys(Qt::Key_F4), keys(Qt::Key_Escape), clickedAt(QPoint(43, 44))}},
+    WindowCase{"bar_to_a_paragraph_above_wrapped_ones_in_the_last_page_then_a_click",
+               {scrollTo(29), clickedAt(QPoint(40, 100))},
+               {[] {
+                    Lines text = shortParagraphsWith(30, -1, "");
+                    text.insert(text.end(), bigParagraphs.begin(), bigParagraphs.end());
+                    return text;
+                }(),
+                {5, 4090}, {300, 200}}},
     WindowCase{"bar_to_a_paragraph_near_the_windows_end_then_a_click",
                {keys(Qt::Key_Home, 1, Qt::ControlModifier), scrollTo(29), clickedAt(QPoint(40, 150))},
                {shortParagraphsWith(40, -1, ""), {6, 1066}, {300, 200}}}),
@@ -371,12 +379,15 @@ TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
     EXPECT_EQ(windowed.textLines(), before);
     EXPECT_EQ(firstDifference(windowed.lines(), whole.lines()), "") << "with the caret waiting outside";
     EXPECT_LE(windowed.document()->blockCount(), 40);
-    const QScrollBar *bar = windowed.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"));
+    QScrollBar *bar = windowed.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"));
     EXPECT_TRUE(bar->isVisible());
     EXPECT_EQ(bar->geometry(), windowed.verticalScrollBar()->rect()) << "it lies over the document's own bar";
-    EXPECT_EQ(bar->maximum() + bar->pageStep(), 401);
     const QTextBlock top = windowed.cursorForPosition(QPoint(1, 1)).block();
     EXPECT_EQ(windowed.windowStart() + top.blockNumber(), 3) << "the paragraph scrolled to is at the top";
+    bar->setValue(bar->maximum());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(windowed.verticalScrollBar()->value(), windowed.verticalScrollBar()->maximum())
+        << "the bar's end shows the text's end";
 }
 
 // The paragraph the caret is in, found by typing a marker there (and taking it away).
