@@ -166,12 +166,17 @@ class InstalledTreeTest(unittest.TestCase):
     def test_manual_page_renders_without_warnings_and_covers_options_and_keys(self):
         page = self.path("share", "man", "man1", "quillary.1.gz")
         env = dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat")
-        result = run(["man", "--warnings", "-l", page], env=env)
+        result = run(["man", "--nh", "--warnings", "-l", page], env=env)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         words = result.stdout.split()
-        for word in FUNCTION_KEYS + ("--help", "--version", "--", "quillbox.ini"):
+        for word in FUNCTION_KEYS + ("--help", "--version", "--", "quillbox.ini", "XDG_CONFIG_HOME",
+                                     "XDG_STATE_HOME", "Recover", "Discard", "Later", "Reload", "Ignore"):
             with self.subTest(word=word):
                 self.assertTrue(any(w.strip(",.()") == word for w in words), word)
+        headings = [line for line in result.stdout.splitlines() if line[:1].isalpha()]
+        for heading in ("FIND", "UNDO", "BARS", "RECOVERY", "FILES", "ENVIRONMENT", "COPYRIGHT"):
+            with self.subTest(heading=heading):
+                self.assertIn(heading, headings)
 
 
 if __name__ == "__main__":
