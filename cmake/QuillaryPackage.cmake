@@ -13,6 +13,8 @@ sections. A note, kept in a .qlet file, is an ordered list of sections; the
 window lists the section names on the left and edits one section's text on
 the right. A section is loaded into the editor, edited and accepted back, and
 the note is saved as plain text that keeps every byte as it was written.]=])
+# Where the program was built to run from: there it knows it is installed.
+set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 # A reserved domain: the project has no mail address of its own yet.

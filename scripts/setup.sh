@@ -2,7 +2,7 @@
 # Installs the Debian packages Quillary needs that are missing, then
 # configures and builds it in build/. Quick when everything is in place.
 #   scripts/setup.sh run    what building and running needs
-#   scripts/setup.sh test   that, plus what the tests need
+#   scripts/setup.sh test   that, plus what the tests need (the package's too)
 #   scripts/setup.sh package  what building the Debian package needs; builds nothing
 set -euo pipefail
 
@@ -20,10 +20,11 @@ if [ "$purpose" = test ]; then
     packages+=(libgtest-dev xvfb xdotool x11-utils openbox python3 python3-xlib clang libclang-rt-14-dev e2fsprogs
                util-linux mount locales)
     # Checks of the installed tree: the launcher, the software-centre entry,
-    # the MIME database and the manual page.
-    packages+=(desktop-file-utils appstream shared-mime-info man-db)
+    # the MIME database and the manual page; and of the Debian package, which
+    # the test command builds, installs and removes again.
+    packages+=(desktop-file-utils appstream shared-mime-info man-db lintian)
 fi
-if [ "$purpose" = package ]; then
+if [ "$purpose" = package ] || [ "$purpose" = test ]; then
     # dpkg-shlibdeps, which finds the library packages the program needs.
     packages+=(dpkg-dev)
 fi

@@ -1,5 +1,7 @@
 #include "document/commandline.h"
 
+#include "document/licence.h"
+
 #include <array>
 #include <string_view>
 
@@ -100,6 +102,13 @@ std::string usageText()
            "\n"
            "Qt's own options, such as -platform NAME and -style NAME, work as well.\n"
            "The function keys and the files are described in quillary(1).\n";
+}
+
+std::string versionText(const std::string &version)
+{
+    return "Quillary " + version + "\n" + kCopyrightLine + "\nLicense " + kLicenceId + ": " + kLicenceName + " <"
+        + kLicenceUrl + ">.\nThis is free software: you are free to change and redistribute it.\n"
+                        "There is NO WARRANTY, to the extent permitted by law.\n";
 }
 
 std::string rejectionText(const std::string &option)

@@ -29,6 +29,10 @@ CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists);
 // The text of --help.
 std::string usageText();
 
+// The text of --version for the program's `version`: the name and version on
+// the first line, then the copyright and the licence, as GNU programs do.
+std::string versionText(const std::string &version);
+
 // What an unknown option prints on the error stream.
 std::string rejectionText(const std::string &option);
 

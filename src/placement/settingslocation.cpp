@@ -7,7 +7,9 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillary {
 
@@ -39,10 +41,24 @@ std::string configFolder(const SettingsFileFacts &facts)
     return {};
 }
 
+bool isSystemProgramFolder(const std::string &folder)
+{
+    static const char *const kBinFolders[] = {"/usr/bin", "/bin", "/usr/sbin", "/sbin", "/usr/games",
+                                              "/usr/local/bin", "/usr/local/sbin", "/usr/local/games"};
+    for (const char *binFolder : kBinFolders) {
+        if (folder == binFolder)
+            return true;
+    }
+    return folder == "/opt" || folder.compare(0, 5, "/opt/") == 0;
+}
+
 bool isInstalled(const SettingsFileFacts &facts)
 {
-    return !facts.installedBinDir.empty() && !facts.fileBesideExecutable
-        && folderOf(facts.executablePath) == withoutTrailingSlashes(facts.installedBinDir);
+    if (facts.fileBesideExecutable)
+        return false;
+    const std::string folder = folderOf(facts.executablePath);
+    return (!facts.installedBinDir.empty() && folder == withoutTrailingSlashes(facts.installedBinDir))
+        || isSystemProgramFolder(folder) || !facts.folderWritable;
 }
 
 std::string environment(const char *name)
@@ -55,6 +71,12 @@ bool exists(const std::string &path)
 {
     struct stat st {};
     return ::lstat(path.c_str(), &st) == 0;
+}
+
+// As the running user, with the rights it acts with.
+bool writable(const std::string &folder)
+{
+    return ::faccessat(AT_FDCWD, folder.c_str(), W_OK, AT_EACCESS) == 0;
 }
 
 // The bin folder as the system names it, so that a folder reached through a
@@ -81,6 +103,7 @@ std::string settingsFileOfThisProgram(const std::string &executablePath, const s
     facts.executablePath = executablePath;
     facts.installedBinDir = realFolder(installedBinDir);
     facts.fileBesideExecutable = exists(besideExecutable(executablePath));
+    facts.folderWritable = writable(folderOf(executablePath));
     facts.configHome = environment("XDG_CONFIG_HOME");
     facts.home = environment("HOME");
     const std::string file = settingsFileFor(facts);

@@ -38,9 +38,10 @@ struct WindowOptions {
     NoteDocument::Clock dateTimeStamp;
     // Where the window placement is kept; when empty, "quillbox.ini" beside
     // the program, or in the user's configuration folder when the program is
-    // installed in `installedBinDir` (a folder refused there is reported,
-    // and no settings are kept).
+    // installed (settingslocation.h; a folder refused there is reported, and
+    // no settings are kept).
     std::string iniFileName;
+    // The bin folder the program was built for: run from there, it is installed.
     std::string installedBinDir;
     // How long typing must pause before the note is kept for recovery;
     // negative: never kept.

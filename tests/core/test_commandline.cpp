@@ -91,6 +91,17 @@ INSTANTIATE_TEST_SUITE_P(QtOptions, ParseCommandLine, testing::Values(
     CommandLineCase{"unknown_to_qt_is_rejected", {"quillary", "-sync"}, {}, Reject, "", "-sync"}),
     quillary::RowName());
 
+TEST(CommandLineTexts, VersionKeepsItsFirstLineThenGivesCopyrightAndLicence)
+{
+    EXPECT_EQ(quillary::versionText("1.2.3.4"),
+              "Quillary 1.2.3.4\n"
+              "Copyright (C) 2026 The Quillary developers\n"
+              "License GPL-3.0-or-later: GNU General Public License, version 3 or later "
+              "<https://www.gnu.org/licenses/gpl-3.0.html>.\n"
+              "This is free software: you are free to change and redistribute it.\n"
+              "There is NO WARRANTY, to the extent permitted by law.\n");
+}
+
 TEST(CommandLineTexts, RejectionNamesTheOptionAndTheHelp)
 {
     EXPECT_EQ(quillary::rejectionText("-x"), "quillary: unknown option '-x'\nTry 'quillary --help'.\n");

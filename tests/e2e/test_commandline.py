@@ -14,6 +14,11 @@ USAGE_START = "Usage: quillary "
 REJECTION = "quillary: unknown option '%s'\nTry 'quillary --help'.\n"
 
 
+def is_version_text(out):
+    """The name and version alone on the first line, the licence after it."""
+    return out.startswith("Quillary 1.0.0.1\n") and "\nLicense GPL-3.0-or-later: " in out
+
+
 class WithoutDisplayTest(unittest.TestCase):
     """Help, the version and a wrong option need no display: Qt would abort without one."""
 
@@ -31,10 +36,10 @@ class WithoutDisplayTest(unittest.TestCase):
             (["", "--help"], lambda out: out.startswith(USAGE_START)),
             # Qt's own options stand in front without being taken for ours.
             (["-style", "fusion", "--help"], lambda out: out.startswith(USAGE_START)),
-            (["--version"], lambda out: out == "Quillary 1.0.0.1\n"),
-            (["-v"], lambda out: out == "Quillary 1.0.0.1\n"),
+            (["--version"], is_version_text),
+            (["-v"], is_version_text),
             # After the note file too, as long as no "--" came first.
-            (["note.qlet", "--version"], lambda out: out == "Quillary 1.0.0.1\n"),
+            (["note.qlet", "--version"], is_version_text),
             (["note.qlet", "-x", "--help"], lambda out: out.startswith(USAGE_START)),
         ]
         for args, stdout_is_right in cases:

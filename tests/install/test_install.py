@@ -5,6 +5,7 @@ usage: test_install.py CMAKE BUILD_DIR
 """
 
 import configparser
+import gzip
 import os
 import shutil
 import struct
@@ -82,6 +83,8 @@ class InstalledTreeTest(unittest.TestCase):
                     "share/metainfo/%s.metainfo.xml" % APP_ID,
                     "share/mime/packages/%s.xml" % APP_ID,
                     "share/man/man1/quillary.1.gz",
+                    "share/doc/quillary/copyright",
+                    "share/doc/quillary/changelog.gz",
                     "share/icons/hicolor/scalable/apps/%s.svg" % APP_ID}
         expected |= {"share/icons/hicolor/%dx%d/apps/%s.png" % (s, s, APP_ID) for s in ICON_SIZES}
         installed = set()
@@ -90,8 +93,11 @@ class InstalledTreeTest(unittest.TestCase):
         self.assertEqual(installed, expected)
         self.assertTrue(os.access(self.path("bin", "quillary"), os.X_OK))
 
-    def test_installed_program_reports_its_version_without_a_display(self):
-        self.assertEqual(self.program_version(), "Quillary 1.0.0.1\n")
+    def test_installed_program_reports_its_version_and_licence_without_a_display(self):
+        lines = self.program_version().splitlines()
+        self.assertEqual(lines[0], "Quillary 1.0.0.1")
+        self.assertIn("License GPL-3.0-or-later: GNU General Public License, version 3 or later "
+                      "<https://www.gnu.org/licenses/gpl-3.0.html>.", lines)
 
     def test_desktop_file_validates_and_starts_the_program_with_a_file(self):
         result = run(["desktop-file-validate", self.path("share", "applications", APP_ID + ".desktop")])
@@ -121,7 +127,21 @@ class InstalledTreeTest(unittest.TestCase):
         self.assertIsNotNone(component.find("screenshots/screenshot/image"))
         self.assertIsNotNone(component.find("content_rating"))
         latest = component.find("releases/release")
-        self.assertEqual("Quillary %s\n" % latest.get("version"), self.program_version())
+        self.assertEqual("Quillary %s" % latest.get("version"), self.program_version().splitlines()[0])
+        self.assertIn("License %s: " % component.findtext("project_license"), self.program_version())
+
+    def test_copyright_and_changelog_are_where_debian_keeps_them(self):
+        doc = self.path("share", "doc", "quillary")
+        with open(os.path.join(doc, "copyright"), encoding="utf-8") as handle:
+            paragraphs = [dict(line.split(": ", 1) for line in p.splitlines() if line[:1] not in (" ", ""))
+                          for p in handle.read().split("\n\n")]
+        self.assertEqual(paragraphs[0]["Format"],
+                         "https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/")
+        self.assertEqual([p["License"] for p in paragraphs[1:]], ["GPL-3.0-or-later"] * 2)
+        self.assertIn("License %s: " % paragraphs[1]["License"], self.program_version())
+        with gzip.open(os.path.join(doc, "changelog.gz"), "rt", encoding="utf-8") as handle:
+            latest = handle.readline()
+        self.assertEqual(latest.split()[:2], ["quillary", "(%s)" % self.program_version().split()[1]])
 
     def test_mime_database_maps_qlet_files_to_a_kind_of_plain_text(self):
         mime_dir = self.path("share", "mime")
@@ -146,12 +166,17 @@ class InstalledTreeTest(unittest.TestCase):
     def test_manual_page_renders_without_warnings_and_covers_options_and_keys(self):
         page = self.path("share", "man", "man1", "quillary.1.gz")
         env = dict(os.environ, MANWIDTH="80", MANPAGER="cat", PAGER="cat")
-        result = run(["man", "--warnings", "-l", page], env=env)
+        result = run(["man", "--nh", "--warnings", "-l", page], env=env)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         words = result.stdout.split()
-        for word in FUNCTION_KEYS + ("--help", "--version", "--", "quillbox.ini"):
+        for word in FUNCTION_KEYS + ("--help", "--version", "--", "quillbox.ini", "XDG_CONFIG_HOME",
+                                     "XDG_STATE_HOME", "Recover", "Discard", "Later", "Reload", "Ignore"):
             with self.subTest(word=word):
                 self.assertTrue(any(w.strip(",.()") == word for w in words), word)
+        headings = [line for line in result.stdout.splitlines() if line[:1].isalpha()]
+        for heading in ("FIND", "UNDO", "BARS", "RECOVERY", "FILES", "ENVIRONMENT", "COPYRIGHT"):
+            with self.subTest(heading=heading):
+                self.assertIn(heading, headings)
 
 
 if __name__ == "__main__":
