@@ -28,7 +28,7 @@ int main(int argc, char *argv[])
         std::fputs(quillary::usageText().c_str(), stdout);
         return 0;
     case quillary::StartAction::PrintVersion:
-        std::fputs("Quillary " QUILLARY_VERSION "\n", stdout);
+        std::puts(quillary::versionLine().c_str());
         return 0;
     case quillary::StartAction::RejectOption:
         std::fputs(quillary::rejectionText(commandLine.rejectedOption).c_str(), stderr);

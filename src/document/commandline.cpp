@@ -107,4 +107,9 @@ std::string rejectionText(const std::string &option)
     return "quillary: unknown option '" + option + "'\nTry 'quillary --help'.\n";
 }
 
+std::string versionLine()
+{
+    return "Quillary " QUILLARY_VERSION;
+}
+
 } // namespace quillary

@@ -32,4 +32,13 @@ std::string usageText();
 // What an unknown option prints on the error stream.
 std::string rejectionText(const std::string &option);
 
+// The first line of --version: the program's name and version.
+std::string versionLine();
+
+// The licence the program is given under, as its notice reads.
+inline constexpr char kLicenceNotice[] =
+    "This program is free software: you can redistribute it and/or modify it under the terms of the GNU "
+    "General Public License as published by the Free Software Foundation, either version 3 of the License, "
+    "or (at your option) any later version.";
+
 } // namespace quillary
