@@ -37,7 +37,7 @@ std::unique_ptr<QDialog> makeShortcutsBox(const KeyList &keys, QWidget *parent)
     auto *layout = new QVBoxLayout(dialog.get());
     layout->addWidget(list);
     layout->addWidget(buttons);
-    dialog->resize(520, 440);
+    dialog->resize(540, 540);
     return dialog;
 }
 
