@@ -1,6 +1,6 @@
 #include "window/appmenu.h"
 
-#include "window/artwork.h"
+#include "window/toolbarbutton.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -17,21 +17,14 @@ QKeySequence portableKeys(const char *keys)
 
 AppMenu::AppMenu(QToolBar *toolBar, QWidget *window, const char *keys, Runner run)
     : QMenu(window)
-    , m_button(new QToolButton(toolBar))
+    , m_button(makeToolbarButton(toolBar, "btnMenu", "menu", "Menu"))
     , m_run(std::move(run))
 {
     setObjectName(QStringLiteral("mnuApp"));
     auto *spring = new QWidget(toolBar);
     spring->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     toolBar->addWidget(spring);
-    m_button->setObjectName(QStringLiteral("btnMenu"));
-    showToolbarPicture(m_button, QStringLiteral("menu"));
-    m_button->setToolTip(QStringLiteral("Menu"));
-    m_button->setAccessibleName(QStringLiteral("Menu"));
     m_button->setAccessibleDescription(QLatin1String(keys));
-    m_button->setAutoRaise(true);
-    m_button->setFixedSize(23, 22);
-    m_button->setFocusPolicy(Qt::NoFocus);
     m_button->setPopupMode(QToolButton::InstantPopup);
     m_button->setMenu(this);
     toolBar->addWidget(m_button);

@@ -23,6 +23,7 @@
 #include "window/recoverybar.h"
 #include "window/recoverykeeper.h"
 #include "window/sectionlistbox.h"
+#include "window/toolbarbutton.h"
 #include "window/windowtitle.h"
 
 #include <QApplication>
@@ -177,14 +178,7 @@ void TfrmMain::buildToolBar()
 QToolButton *TfrmMain::addButton(const char *name, const char *picture, const char *hint,
                                  void (TfrmMain::*handler)())
 {
-    auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(QLatin1String(name));
-    showToolbarPicture(button, QLatin1String(picture));
-    button->setToolTip(QLatin1String(hint));
-    button->setAccessibleName(QLatin1String(hint));
-    button->setAutoRaise(true); // flat: the edge shows only under the mouse
-    button->setFixedSize(23, 22);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = makeToolbarButton(ToolBar1, name, picture, hint);
     connect(button, &QToolButton::clicked, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
     ToolBar1->addWidget(button);
     return button;
