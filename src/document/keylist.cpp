@@ -34,7 +34,7 @@ KeyList keyList()
          {
              {"Enter, double click", "Load the selected section into the editor"},
              {"Ctrl+Z", "Undo the last change to the sections"},
-             {"Ctrl+Shift+Z, Ctrl+Y", "Redo it"},
+             {"Ctrl+Shift+Z, Ctrl+Y", "Redo the change undone last"},
          }},
         {"In the editor",
          {
