@@ -106,7 +106,7 @@ std::string usageText()
 
 std::string versionText(const std::string &version)
 {
-    return "Quillary " + version + "\n" + kCopyrightLine + "\nLicense " + kLicenceId + ": " + kLicenceName + " <"
+    return "Quillary " + version + "\nCopyright (C) " + kCopyrightHolder + "\nLicense " + kLicenceId + ": " + kLicenceName + " <"
         + kLicenceUrl + ">.\nThis is free software: you are free to change and redistribute it.\n"
                         "There is NO WARRANTY, to the extent permitted by law.\n";
 }
@@ -114,6 +114,11 @@ std::string versionText(const std::string &version)
 std::string rejectionText(const std::string &option)
 {
     return "quillary: unknown option '" + option + "'\nTry 'quillary --help'.\n";
+}
+
+std::string versionLine()
+{
+    return "Quillary " QUILLARY_VERSION;
 }
 
 } // namespace quillary

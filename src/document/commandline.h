@@ -36,4 +36,7 @@ std::string versionText(const std::string &version);
 // What an unknown option prints on the error stream.
 std::string rejectionText(const std::string &option);
 
+// The first line of --version: the program's name and version.
+std::string versionLine();
+
 } // namespace quillary

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "document/about.h"
+#include "document/keylist.h"
+
 #include <optional>
 #include <string>
 
@@ -31,6 +34,10 @@ public:
     virtual std::optional<std::string> saveFileName() = 0;
     // The standard error box: error icon and OK.
     virtual void showError(const std::string &text, const std::string &caption) = 0;
+    // The program's icon, name, version and licence, and OK.
+    virtual void showAbout(const AboutText &about) = 0;
+    // Every key and what it does, and Close.
+    virtual void showKeys(const KeyList &keys) = 0;
 };
 
 } // namespace quillary

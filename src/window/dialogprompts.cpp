@@ -1,6 +1,8 @@
 #include "window/dialogprompts.h"
 
 #include "editor/bytetext.h"
+#include "window/aboutbox.h"
+#include "window/shortcutsbox.h"
 #include "window/windowtitle.h"
 
 #include <QAbstractItemView>
@@ -215,6 +217,16 @@ std::optional<std::string> DialogPrompts::saveFileName()
 void DialogPrompts::showError(const std::string &text, const std::string &caption)
 {
     makeErrorBox(decodeBytes(text), decodeBytes(caption), owner())->exec();
+}
+
+void DialogPrompts::showAbout(const AboutText &about)
+{
+    makeAboutBox(about, owner())->exec();
+}
+
+void DialogPrompts::showKeys(const KeyList &keys)
+{
+    makeShortcutsBox(keys, owner())->exec();
 }
 
 } // namespace quillary

@@ -16,8 +16,9 @@ class QWidget;
 
 namespace quillary {
 
-// The boxes the user sees. They are built by the functions below, so tests
-// can check each one's texts, buttons, icon and default without showing it.
+// The boxes the user sees. They are built by the functions below (the About
+// and keyboard shortcuts boxes in files of their own), so tests can check
+// each one's texts, buttons, icon and default without showing it.
 std::unique_ptr<QMessageBox> makeYesNoBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QMessageBox> makeYesNoDefaultNoBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QMessageBox> makeYesNoCancelBox(const QString &text, const QString &caption, QWidget *parent);
@@ -44,6 +45,8 @@ public:
     std::optional<std::string> openFileName() override;
     std::optional<std::string> saveFileName() override;
     void showError(const std::string &text, const std::string &caption) override;
+    void showAbout(const AboutText &about) override;
+    void showKeys(const KeyList &keys) override;
 
     QFileDialog &dlgOpen();
     QFileDialog &dlgSave();

@@ -3,10 +3,12 @@
 #include "document/caption.h"
 #include "document/commandstate.h"
 #include "document/datetimestamp.h"
+#include "document/keylist.h"
 #include "fileio/ioerror.h"
 #include "fileio/pathparts.h"
 #include "placement/recentnotes.h"
 #include "placement/settingslocation.h"
+#include "window/appmenu.h"
 #include "window/artwork.h"
 #include "editor/bytetext.h"
 #include "window/changedondiskbar.h"
@@ -21,6 +23,7 @@
 #include "window/recoverybar.h"
 #include "window/recoverykeeper.h"
 #include "window/sectionlistbox.h"
+#include "window/toolbarbutton.h"
 #include "window/windowtitle.h"
 
 #include <QApplication>
@@ -105,6 +108,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     setTabOrder(txtMain, lstSections);
     txtMain->setFocus();
     addShortcuts();
+    m_menu = new AppMenu(ToolBar1, this, keys::menu, [this](const std::function<void()> &step) { run(step); });
+    addMenuEntries();
     if (m_ownPrompts) {
         m_ownPrompts->setStartFolder([this] {
             return dialogStartFolder(m_document.currentFileName(), m_recentNotes->notes(), currentFolder());
@@ -137,7 +142,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(m_recentNotes, &RecentNotesMenu::noteChosen, this,
             [this](const std::string &path) { run([this, path] { m_document.openDocumentAfterAsking(path); }); });
 
-    connect(new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F), this), &QShortcut::activated, findBar,
+    connect(new QShortcut(portableKeys(keys::find), this), &QShortcut::activated, findBar,
             &FindBar::open);
 
     run([this, &options] { FormCreate(options); });
@@ -173,14 +178,7 @@ void TfrmMain::buildToolBar()
 QToolButton *TfrmMain::addButton(const char *name, const char *picture, const char *hint,
                                  void (TfrmMain::*handler)())
 {
-    auto *button = new QToolButton(ToolBar1);
-    button->setObjectName(QLatin1String(name));
-    showToolbarPicture(button, QLatin1String(picture));
-    button->setToolTip(QLatin1String(hint));
-    button->setAccessibleName(QLatin1String(hint));
-    button->setAutoRaise(true); // flat: the edge shows only under the mouse
-    button->setFixedSize(23, 22);
-    button->setFocusPolicy(Qt::NoFocus);
+    QToolButton *button = makeToolbarButton(ToolBar1, name, picture, hint);
     connect(button, &QToolButton::clicked, this, [this, handler] { run([this, handler] { (this->*handler)(); }); });
     ToolBar1->addWidget(button);
     return button;
@@ -205,13 +203,13 @@ void TfrmMain::addKeys(QWidget *control, const QKeySequence &keys, void (NoteDoc
 
 void TfrmMain::addShortcuts()
 {
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_N), btnNew, [this] { m_document.newDocumentAfterAsking(); });
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_O), btnOpen, [this] { m_document.openDocumentWithDialog(); });
+    addShortcut(portableKeys(keys::newNote), btnNew, [this] { m_document.newDocumentAfterAsking(); });
+    addShortcut(portableKeys(keys::openNote), btnOpen, [this] { m_document.openDocumentWithDialog(); });
     // As F2: through the save dialog when the note has no file of its own.
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_S), btnSave, [this] { m_document.save(); });
-    addShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S), btnSaveAs, [this] { m_document.saveDocumentAs(); });
+    addShortcut(portableKeys(keys::save), btnSave, [this] { m_document.save(); });
+    addShortcut(portableKeys(keys::saveAs), btnSaveAs, [this] { m_document.saveDocumentAs(); });
     // The window system's close request takes the same way: the questions first.
-    addShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q), nullptr, [this] { close(); });
+    addShortcut(portableKeys(keys::quit), nullptr, [this] { close(); });
 }
 
 void TfrmMain::addShortcut(const QKeySequence &keys, QToolButton *button, const std::function<void()> &command)

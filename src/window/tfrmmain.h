@@ -15,6 +15,7 @@ class QToolButton;
 
 namespace quillary {
 
+class AppMenu;
 class ChangedOnDiskBar;
 class DialogPrompts;
 class FileProgress;
@@ -103,6 +104,8 @@ private:
     // The standard keys of the file commands, beside the function keys.
     void addShortcuts();
     void addShortcut(const QKeySequence &keys, QToolButton *button, const std::function<void()> &command);
+    // The application menu's entries (tfrmmainmenu.cpp).
+    void addMenuEntries();
     void showEditorPlaceholder();
     // Caption, application title and toolbar, in line with the note.
     void updateState();
@@ -157,6 +160,7 @@ private:
     QToolButton *btnDelRecord;
     QToolButton *btnDateTime;
     RecentNotesMenu *m_recentNotes;
+    AppMenu *m_menu;
     SectionListBox *lstSections;
     PaneSplitter *Splitter1;
     NoteEditor *txtMain;

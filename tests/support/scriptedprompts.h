@@ -30,6 +30,8 @@ public:
     std::vector<Question> asked;
     // What was in the prompt's field when it was shown.
     std::vector<std::string> textPromptInitials;
+    std::vector<AboutText> abouts;
+    std::vector<KeyList> keyLists;
 
     bool askYesNo(const std::string &text, const std::string &caption) override
     {
@@ -66,6 +68,18 @@ public:
     void showError(const std::string &text, const std::string &caption) override
     {
         asked.push_back({"error", text, caption});
+    }
+
+    // Shown at once, answering nothing: the texts are kept for the test.
+    void showAbout(const AboutText &about) override
+    {
+        asked.push_back({"about", about.version, about.caption});
+        abouts.push_back(about);
+    }
+    void showKeys(const KeyList &keys) override
+    {
+        asked.push_back({"keys", "", ""});
+        keyLists.push_back(keys);
     }
 
     std::vector<std::string> errors() const

@@ -14,7 +14,7 @@ namespace quillary {
 namespace {
 
 const char *const kPictures[] = {"new", "open", "save", "saveas", "accept",
-                                 "newsection", "rename", "delete", "datetime"};
+                                 "newsection", "rename", "delete", "datetime", "menu"};
 
 QPalette paletteWithButtons(const QColor &button)
 {

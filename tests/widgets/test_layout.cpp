@@ -37,6 +37,7 @@ TEST_F(Layout, ToolbarButtonsInOrderWithTheirHints)
         {"btnDelRecord", "Delete active section"},
         {"ToolButton2", ""},
         {"btnDateTime", "Insert current date/time"},
+        {"btnMenu", "Menu"},
     };
     auto *toolBar = window->findChild<QToolBar *>(QStringLiteral("ToolBar1"));
     ASSERT_NE(toolBar, nullptr);
@@ -75,6 +76,7 @@ TEST_F(Layout, EveryControlHasANameForScreenReaders)
         {"btnRename", "Rename active section"},
         {"btnDelRecord", "Delete active section"},
         {"btnDateTime", "Insert current date/time"},
+        {"btnMenu", "Menu"},
         {"lstSections", "Sections"},
         {"txtMain", "Section text"},
     };

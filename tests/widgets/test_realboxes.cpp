@@ -2,20 +2,26 @@
 // prompts: their texts, caption, icon, buttons and default, answered by keys.
 #include "../support/otherprogram.h"
 #include "window/dialogprompts.h"
+#include "document/keylist.h"
 #include "document/recoveryfolder.h"
 #include "window/recoverybar.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
+#include <QMenu>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QTreeWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 
 namespace quillary {
 namespace {
@@ -56,6 +62,20 @@ void cancelNextDialog()
     });
 }
 
+// Waits for the next modal window, lets `look` at it, then presses `key` in it.
+void answerNextModal(const std::function<void(QWidget &)> &look, Qt::Key key)
+{
+    QTimer::singleShot(0, [look, key] {
+        QWidget *modal = QApplication::activeModalWidget();
+        if (!modal) {
+            answerNextModal(look, key); // not shown yet
+            return;
+        }
+        look(*modal);
+        QTest::keyClick(modal, key);
+    });
+}
+
 class RealBoxes : public testing::Test
 {
 protected:
@@ -67,6 +87,17 @@ protected:
         window->show();
         window->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    }
+
+    // The application menu's entry `text`, '&' left out.
+    QAction *menuEntry(const QString &text) const
+    {
+        for (QAction *action : window->findChild<QMenu *>(QStringLiteral("mnuApp"))->actions()) {
+            if (QString(action->text()).remove(QLatin1Char('&')) == text)
+                return action;
+        }
+        ADD_FAILURE() << "no entry " << text.toStdString();
+        return new QAction(window.get());
     }
 
     QTemporaryDir m_settings;
@@ -230,6 +261,68 @@ TEST_F(RealBoxes, DiscardRecoveryQuestionDefaultsToNoAndNoKeepsTheSnapshot)
     EXPECT_EQ(seen.defaultButton, QMessageBox::No);
     EXPECT_TRUE(std::filesystem::exists(path));
     std::filesystem::remove(path);
+}
+
+TEST_F(RealBoxes, AboutBoxTellsTheVersionWhatTheProgramIsAndItsLicence)
+{
+    SeenBox seen;
+    QString informative;
+    bool picture = false;
+    answerNextModal(
+        [&](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            ASSERT_NE(box, nullptr);
+            seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                    box->standardButton(box->defaultButton())};
+            informative = box->informativeText();
+            picture = !box->iconPixmap().isNull();
+        },
+        Qt::Key_Return);
+    menuEntry(QStringLiteral("About Quillary"))->trigger();
+    EXPECT_EQ(seen.caption, "About Quillary");
+    EXPECT_EQ(seen.text, "Quillary 1.0.0.1");
+    EXPECT_EQ(informative.toStdString(),
+              "Edit notes divided into named sections.\n\n"
+              "Copyright \xC2\xA9 2026 The Quillary developers\n\n"
+              "This program is free software: you can redistribute it and/or modify it under the terms of the GNU "
+              "General Public License as published by the Free Software Foundation, either version 3 of the "
+              "License, or (at your option) any later version.");
+    EXPECT_TRUE(picture) << "the program's icon";
+    EXPECT_EQ(seen.buttons, QMessageBox::Ok);
+}
+
+TEST_F(RealBoxes, KeyboardShortcutsBoxListsEveryKeyUnderWhereItActs)
+{
+    QString title;
+    std::vector<std::string> shown;
+    QDialogButtonBox::StandardButtons buttons;
+    answerNextModal(
+        [&](QWidget &modal) {
+            title = modal.windowTitle();
+            auto *list = modal.findChild<QTreeWidget *>(QStringLiteral("shortcutsList"));
+            ASSERT_NE(list, nullptr);
+            for (int g = 0; g < list->topLevelItemCount(); ++g) {
+                QTreeWidgetItem *group = list->topLevelItem(g);
+                EXPECT_TRUE(group->isExpanded()) << group->text(0).toStdString();
+                shown.push_back(group->text(0).toStdString());
+                for (int k = 0; k < group->childCount(); ++k)
+                    shown.push_back(group->child(k)->text(0).toStdString() + " | "
+                                    + group->child(k)->text(1).toStdString());
+            }
+            buttons = modal.findChild<QDialogButtonBox *>()->standardButtons();
+        },
+        Qt::Key_Escape);
+    menuEntry(QStringLiteral("Keyboard shortcuts"))->trigger();
+    std::vector<std::string> expected;
+    for (const KeyGroup &group : keyList()) {
+        expected.push_back(group.where);
+        for (const KeyRow &row : group.rows)
+            expected.push_back(row.keys + " | " + row.does);
+    }
+    EXPECT_EQ(title, "Keyboard shortcuts");
+    EXPECT_EQ(shown, expected);
+    EXPECT_NE(std::find(shown.begin(), shown.end(), "Alt+M | Open the menu"), shown.end());
+    EXPECT_EQ(buttons, QDialogButtonBox::Close);
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+// The application menu's entries: each runs what its button or key runs.
+#include "window/tfrmmain.h"
+
+#include "document/about.h"
+#include "document/keylist.h"
+#include "document/prompts.h"
+#include "window/appmenu.h"
+#include "window/findbar.h"
+#include "window/recentnotesmenu.h"
+
+#include <QToolButton>
+
+namespace quillary {
+
+void TfrmMain::addMenuEntries()
+{
+    m_menu->addButtonEntry(tr("&New"), btnNew, keys::newNote);
+    m_menu->addButtonEntry(tr("&Open…"), btnOpen, keys::openNote);
+    m_menu->addSubmenu(m_recentNotes, tr("&Recent notes"), [this] { return !m_recentNotes->notes().empty(); });
+    m_menu->addButtonEntry(tr("&Save"), btnSave, keys::save);
+    m_menu->addButtonEntry(tr("Save &As…"), btnSaveAs, keys::saveAs);
+    m_menu->addSeparator();
+    m_menu->addCommandEntry(tr("&Find…"), keys::find, [this] { findBar->open(); });
+    m_menu->addSeparator();
+    m_menu->addCommandEntry(tr("&Keyboard shortcuts"), nullptr, [this] { m_prompts.showKeys(keyList()); });
+    m_menu->addCommandEntry(tr("A&bout Quillary"), nullptr, [this] { m_prompts.showAbout(aboutQuillary()); });
+    m_menu->addSeparator();
+    m_menu->addCommandEntry(tr("&Quit"), keys::quit, [this] { close(); });
+}
+
+} // namespace quillary
