@@ -22,6 +22,8 @@ constexpr std::size_t kClosingSize = kEnd.size() + kChecksumDigits + 1;
 // The line giving the head's size comes right after the first; a file
 // that has none within these bytes is refused before more is read.
 constexpr std::size_t kLongestHeadLine = 32;
+// Larger than any file, small enough to add to another.
+constexpr std::int64_t kLargestSize = std::numeric_limits<std::int64_t>::max() / 4;
 // "0\n\n": an empty block; "section\n" an empty block "lines 0\n": an empty section.
 constexpr std::size_t kSmallestBlock = 3;
 constexpr std::size_t kSmallestSection = 19;
@@ -331,8 +333,6 @@ bool readStateKeys(LineReader &in, std::size_t mostSections, NoteState &out, std
 // The sections and the editor's text, up to the end of what `in` reads.
 bool readSectionsAndEditor(LineReader &in, std::size_t sectionCount, NoteSnapshot &snapshot)
 {
-    if (sectionCount > in.left() / kSmallestSection)
-        return in.fail("more sections than bytes");
     snapshot.sections.resize(sectionCount);
     for (TSection &section : snapshot.sections) {
         std::size_t lineCount = 0;
@@ -426,7 +426,7 @@ SummaryStep readHead(std::string_view start, std::uint64_t fileSize, std::size_t
     LineReader in(keys, keysLineEnd + 1);
     std::int64_t body = 0;
     if (!readStateKeys(in, std::size_t(fileSize / kSmallestSection), head.state, head.sectionCount)
-        || !in.key("body", std::int64_t(kClosingSize), std::int64_t(fileSize), body)) {
+        || !in.key("body", std::int64_t(kClosingSize), kLargestSize, body)) {
         error = in.error();
         return SummaryStep::Refused;
     }
