@@ -55,16 +55,6 @@ void appendBlockLength(std::string &out, std::string_view bytes)
     out.push_back('\n');
 }
 
-std::size_t keySize(std::string_view name, std::int64_t value)
-{
-    return name.size() + 1 + decimalSize(value) + 1;
-}
-
-std::size_t blockSize(std::string_view bytes)
-{
-    return decimalSize(std::int64_t(bytes.size())) + 1 + bytes.size() + 1;
-}
-
 std::string hexOf(std::uint64_t hash)
 {
     static const char digits[] = "0123456789abcdef";
@@ -74,24 +64,38 @@ std::string hexOf(std::uint64_t hash)
     return text;
 }
 
-// The bytes after the head, the closing line included, counted from the
-// lengths of the texts without reading them.
-std::uint64_t bodySize(const SectionList &sections, const std::vector<std::string> &editor)
+// Counts the bytes a PieceWriter writes, from the lengths of the texts
+// without reading them.
+class SizeCounter
 {
-    std::uint64_t size = 0;
+public:
+    void key(std::string_view name, std::int64_t value) { m_size += name.size() + 1 + decimalSize(value) + 1; }
+    void word(std::string_view name) { m_size += name.size() + 1; }
+    void block(std::string_view bytes) { m_size += decimalSize(std::int64_t(bytes.size())) + 1 + bytes.size() + 1; }
+    std::uint64_t size() const { return m_size; }
+
+private:
+    std::uint64_t m_size = 0;
+};
+
+// The sections and the editor's text, to a PieceWriter or a SizeCounter.
+template<typename Out>
+void writeBody(Out &out, const SectionList &sections, const std::vector<std::string> &editor)
+{
     for (const TSection &section : sections) {
-        size += std::string_view("section\n").size() + blockSize(section.Name)
-            + keySize("lines", std::int64_t(section.Lines.size()));
+        out.word("section");
+        out.block(section.Name);
+        out.key("lines", std::int64_t(section.Lines.size()));
         for (const std::string &line : section.Lines)
-            size += blockSize(line);
+            out.block(line);
     }
-    size += keySize("editor", std::int64_t(editor.size()));
+    out.key("editor", std::int64_t(editor.size()));
     for (const std::string &line : editor)
-        size += blockSize(line);
-    return size + kClosingSize;
+        out.block(line);
 }
 
-// The head's key lines, after the line that gives their size.
+// The head's key lines, after the line that gives their size; `body` is
+// the size of all that follows the head.
 std::string headKeys(const NoteState &state, std::size_t sectionCount, std::uint64_t body)
 {
     std::string head;
@@ -502,22 +506,15 @@ void writeSnapshotInPieces(const NoteState &state, const SectionList &sections,
     // An empty editor is still one (empty) line of text.
     const std::vector<std::string> emptyEditor(1);
     const std::vector<std::string> &editor = state.editorText.empty() ? emptyEditor : state.editorText;
-    const std::string head = headKeys(state, sections.size(), bodySize(sections, editor));
+    SizeCounter body;
+    writeBody(body, sections, editor);
+    const std::string head = headKeys(state, sections.size(), body.size() + kClosingSize);
     PieceWriter out(sink, pieceSize);
     out.key(kMagic, kVersion);
     out.key("head", std::int64_t(head.size()));
     out.raw(head);
     out.checksumLine(kHeadCheck);
-    for (const TSection &section : sections) {
-        out.word("section");
-        out.block(section.Name);
-        out.key("lines", std::int64_t(section.Lines.size()));
-        for (const std::string &line : section.Lines)
-            out.block(line);
-    }
-    out.key("editor", std::int64_t(editor.size()));
-    for (const std::string &line : editor)
-        out.block(line);
+    writeBody(out, sections, editor);
     out.finish();
 }
 
