@@ -84,6 +84,39 @@ NoteSnapshot readSnapshotFile(const std::string &path)
     return snapshot;
 }
 
+SnapshotSummary readSnapshotSummaryFile(const std::string &path)
+{
+    // A head is a few hundred bytes, a path at most a few thousand: one
+    // piece holds it.
+    constexpr std::size_t kPieceSize = 64 * 1024;
+    std::string start;
+    std::uint64_t fileSize = 0;
+    SnapshotSummary summary;
+    std::string error;
+    SummaryStep step = SummaryStep::NeedMore;
+    readFileInPieces(
+        path, kPieceSize,
+        [&](std::string_view piece) {
+            start.append(piece);
+            step = readSnapshotSummary(start, fileSize, summary, error);
+            return step == SummaryStep::NeedMore;
+        },
+        [&fileSize](std::uint64_t done, std::uint64_t total) {
+            if (done == 0)
+                fileSize = total;
+        });
+    // The file ended before the size it had when opened: judged by what it holds.
+    if (step == SummaryStep::NeedMore)
+        step = readSnapshotSummary(start, start.size(), summary, error);
+    if (step == SummaryStep::NoHead) {
+        const NoteSnapshot snapshot = readSnapshotFile(path);
+        return SnapshotSummary{snapshot.state.takenAt, snapshot.state.fileName, snapshot.sections.size()};
+    }
+    if (step != SummaryStep::Read)
+        throw std::runtime_error(path + ": " + error);
+    return summary;
+}
+
 std::vector<SnapshotOffer> staleSnapshots(const std::string &folder,
                                           const std::function<bool(const Instance &)> &running,
                                           const std::function<void(const std::string &line)> &skipped)
@@ -104,9 +137,8 @@ std::vector<SnapshotOffer> staleSnapshots(const std::string &folder,
         if (running(*instance))
             continue;
         try {
-            const NoteSnapshot snapshot = readSnapshotFile(path);
-            offers.push_back(
-                SnapshotOffer{path, snapshot.state.fileName, snapshot.state.takenAt, snapshot.sections.size()});
+            const SnapshotSummary summary = readSnapshotSummaryFile(path);
+            offers.push_back(SnapshotOffer{path, summary.fileName, summary.takenAt, summary.sectionCount});
         } catch (const std::exception &error) {
             skipped(std::string("skipped ") + (dynamic_cast<const IoError *>(&error) ? path + ": " : "")
                     + error.what());

@@ -45,9 +45,15 @@ std::optional<Instance> instanceOfSnapshotFile(std::string_view name);
 // throws IoError.
 void writeSnapshotFile(const std::string &path, const NoteState &state, const SectionList &sections);
 
-// The snapshot in the file `path`. Throws IoError when the file cannot be
-// read, and std::runtime_error naming the file when it holds no snapshot.
+// The snapshot in the file `path`, all of it checked. Throws IoError when
+// the file cannot be read, and std::runtime_error naming the file when it
+// holds no snapshot.
 NoteSnapshot readSnapshotFile(const std::string &path);
+
+// The summary of the snapshot in the file `path`, from its head: only a
+// snapshot of the first version, which has none, is read whole. Throws as
+// readSnapshotFile does.
+SnapshotSummary readSnapshotSummaryFile(const std::string &path);
 
 // What the user is offered to recover: one snapshot left by a run that ended
 // without a clean close.
@@ -59,8 +65,9 @@ struct SnapshotOffer {
 };
 
 // The snapshots in `folder` whose instance no longer runs (by `running`),
-// newest first. Any other file there is left alone; one that is not a
-// readable snapshot is reported through `skipped` with a line saying why.
+// newest first, each known by its summary. Any other file there is left
+// alone; one that is not a readable snapshot, as far as its head shows, is
+// reported through `skipped` with a line saying why.
 std::vector<SnapshotOffer> staleSnapshots(const std::string &folder,
                                           const std::function<bool(const Instance &)> &running,
                                           const std::function<void(const std::string &line)> &skipped);

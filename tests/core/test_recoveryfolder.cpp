@@ -1,6 +1,7 @@
 #include "document/recoveryfolder.h"
 
 #include "../support/filebytes.h"
+#include "../support/snapshotbytes.h"
 #include "../support/tablerows.h"
 #include "disktest.h"
 
@@ -137,6 +138,60 @@ TEST_F(RecoveryFolderTest, OffersSnapshotsOfEndedRunsNewestFirstAndSkipsTheRest)
                                                  "skipped " + inFolder("notes.txt") + ": not a snapshot file name"}));
     EXPECT_EQ(entriesOf(folder()).size(), 7u) << "nothing is removed";
 }
+
+// Start-up offers a snapshot on what its head says; the rest is checked
+// when it is recovered.
+TEST_F(RecoveryFolderTest, OffersFromTheHeadAndChecksTheRestOnlyWhenRead)
+{
+    recoveryFolder();
+    const NoteSnapshot snapshot = snapshotTakenAt(42, "/x/note.qlet", 2);
+    std::string bytes = writeSnapshot(snapshot);
+    bytes[bytes.rfind("typed")] = 'T';
+    writeBytes(inFolder("1-1.snapshot"), bytes);
+
+    EXPECT_EQ(readSnapshotSummaryFile(inFolder("1-1.snapshot")), (SnapshotSummary{42, "/x/note.qlet", 2}));
+    const std::vector<SnapshotOffer> offers = staleSnapshots(
+        folder(), [](const Instance &) { return false; }, [](const std::string &line) { ADD_FAILURE() << line; });
+    ASSERT_EQ(offers.size(), 1u);
+    EXPECT_EQ(offers[0].fileName, "/x/note.qlet");
+    try {
+        readSnapshotFile(inFolder("1-1.snapshot"));
+        ADD_FAILURE() << "an altered snapshot was read";
+    } catch (const std::runtime_error &error) {
+        EXPECT_EQ(std::string(error.what()), inFolder("1-1.snapshot") + ": checksum does not match");
+    }
+}
+
+struct SummaryFileCase {
+    std::string name;
+    NoteSnapshot snapshot;
+    std::function<std::string(const std::string &bytes)> asLeft;
+};
+
+class SnapshotSummaryFile : public RecoveryFolderTest, public testing::WithParamInterface<SummaryFileCase>
+{
+};
+
+TEST_P(SnapshotSummaryFile, TellsTheTimeTheNoteAndItsSections)
+{
+    recoveryFolder();
+    const NoteSnapshot &snapshot = GetParam().snapshot;
+    writeBytes(inFolder("1-1.snapshot"), GetParam().asLeft(writeSnapshot(snapshot)));
+    EXPECT_EQ(readSnapshotSummaryFile(inFolder("1-1.snapshot")),
+              (SnapshotSummary{snapshot.state.takenAt, snapshot.state.fileName, snapshot.sections.size()}));
+    EXPECT_EQ(readSnapshotFile(inFolder("1-1.snapshot")), snapshot);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, SnapshotSummaryFile,
+    testing::Values(
+        SummaryFileCase{"this_version", snapshotTakenAt(7, "/a.qlet", 3), [](const std::string &b) { return b; }},
+        // Read in pieces until the head is whole.
+        SummaryFileCase{"head_longer_than_a_piece", snapshotTakenAt(7, "/" + std::string(200000, 'n'), 1),
+                        [](const std::string &b) { return b; }},
+        SummaryFileCase{"first_version", snapshotTakenAt(9, "/old.qlet", 2),
+                        [](const std::string &b) { return firstVersion(partsOf(b)); }}),
+    RowName());
 
 TEST_F(RecoveryFolderTest, ASnapshotOfThisRunIsNeverOffered)
 {

@@ -113,6 +113,33 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
         self.assertEqual(self.read_bytes("note.qlet"), note_bytes(ORIGINAL))
         app.wait_title_match(FRESH)
 
+    def test_a_snapshot_left_before_an_update_is_offered_and_recovered(self):
+        """A run of the version before the snapshot's head, killed with work
+        unsaved, left a snapshot without one."""
+        self.write_bytes("note.qlet", note_bytes(ORIGINAL))
+        note = self.path("note.qlet").encode()
+        content = (b"quillary-snapshot 1\ntaken 1781524800\nfile\n%d\n%s\nsaved 0\naccepted 0\n"
+                   b"sections 1\nselected 0\nloaded 0\nsection\n3\nOld\nlines 1\n4\nkept\n"
+                   b"editor 1\n%d\n%s\n" % (len(note), note, len(UNACCEPTED), UNACCEPTED.encode()))
+        os.makedirs(self.recovery, mode=0o700)
+        left = os.path.join(self.recovery, "99999999-1.snapshot")
+        with open(left, "wb") as handle:
+            handle.write(content + b"end %s\n" % first_version_checksum(content).encode())
+        os.chmod(left, 0o600)
+        app = self.start()
+        app.wait_main_window()
+        app.wait_title_match(FRESH)
+        app.key("alt+r")
+        caption = "Quillary - %s [Old]" % self.path("note.qlet")
+        app.wait_title_equal(caption + " * ...")
+        app.key("F4")
+        app.key("F2")
+        app.wait_title_equal(caption)
+        self.assertEqual(self.read_bytes("note.qlet"), note_bytes([("Old", [UNACCEPTED])]))
+        self.wait_no_snapshot(app)
+        app.close_window()
+        self.assertEqual(app.wait_exit(), 0)
+
     def test_a_running_instance_is_not_offered_to_a_second_one(self):
         first = self.type_accept_and_type()
         live = self.wait_snapshot_holding(UNACCEPTED)
@@ -184,6 +211,25 @@ class RecoveryTest(QuillaryTestCase, unittest.TestCase):
         wait_for(lambda: refusal in app.output(), SNAPSHOT_WAIT, app.describe, "the refusal on stderr")
         self.assertEqual(self.read_bytes("secret"), b"a file of the user's own\n")
         self.assertTrue(os.path.islink(planted))
+
+
+def first_version_checksum(content):
+    """The checksum closing a snapshot of the first version."""
+    mask = (1 << 64) - 1
+
+    def mix(value, word):
+        value = ((value ^ word) * 0x9E3779B97F4A7C15) & mask
+        return value ^ (value >> 32)
+
+    whole = len(content) // 8 * 8
+    value = 0xcbf29ce484222325
+    for at in range(0, whole, 8):
+        value = mix(value, int.from_bytes(content[at:at + 8], "little"))
+    last = len(content) - whole
+    for byte in content[whole:]:
+        last = (last << 8) | byte
+    value = mix(value, last)
+    return "%016x" % (value ^ (value >> 29))
 
 
 def start_token(pid):

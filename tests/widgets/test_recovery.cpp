@@ -472,12 +472,23 @@ TEST_F(RecoveryOffer, LaterHidesTheBarAndKeepsEveryFile)
 
 TEST_F(RecoveryOffer, ADamagedSnapshotAtRecoverIsAnErrorAndChangesNothing)
 {
-    writeBytes(m_newest, "quillary-snapshot 1\n");
-    clickBar("btnRecover");
-    EXPECT_EQ(prompts.errors(), std::vector<std::string>{m_newest + ": truncated snapshot."});
-    EXPECT_TRUE(exists(m_newest));
-    EXPECT_EQ(document().sections().size(), 1u);
-    EXPECT_TRUE(document().isSaved());
+    // The offer read the head alone: a fault past it shows now.
+    std::string altered = writeSnapshot(leftBehind(m_note, 2000000000));
+    altered[altered.find("unaccepted")] = 'U';
+    const struct {
+        std::string bytes;
+        std::string error;
+    } damaged[] = {{"quillary-snapshot 1\n", "truncated snapshot"}, {altered, "checksum does not match"}};
+    for (const auto &file : damaged) {
+        writeBytes(m_newest, file.bytes);
+        prompts.asked.clear();
+        clickBar("btnRecover");
+        EXPECT_EQ(prompts.errors(), std::vector<std::string>{m_newest + ": " + file.error + "."});
+        EXPECT_TRUE(exists(m_newest));
+        EXPECT_TRUE(bar()->isVisible());
+        EXPECT_EQ(document().sections().size(), 1u);
+        EXPECT_TRUE(document().isSaved());
+    }
 }
 
 // The editor's text as a snapshot keeps it.
