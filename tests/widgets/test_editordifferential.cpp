@@ -10,11 +10,10 @@
 // view after a resize over line counts it estimated), the others are
 // brought to the windowed editor's state, each in a function of its own.
 //
-// Still found, and not yet mended: the section's own scroll bar moved to a
-// paragraph far from the window can show a paragraph some way above it
-// (QUILLARY_EDITOR_DIFF_REPLAY=16:12,14,15), and Shift+Down from the end of
-// a line ending in a blank can stop before the blank where Qt goes past it
-// (30038:2,3). Until then scripts/fuzz.sh plays it, not ctest.
+// Still found, and not yet mended: a page key that itself moves the window
+// can leave the caret at another height in the view than Qt leaves it
+// (QUILLARY_EDITOR_DIFF_REPLAY=50101:26,29,30,32). Until then
+// scripts/fuzz.sh plays it, not ctest.
 //
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
