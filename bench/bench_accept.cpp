@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Accepting (F4) a big section: the editor's displayed lines of sections of
 // 80 to 120 bytes a line, loaded into the real window's editor, next to a
 // plain copy of the same lines made in the same run: the first F4 straight

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The memory a big section costs before and after one accept (F4): a note
 // of one section of lines of 90 to 110 letters and blanks is opened in the
 // real window, a character is typed and the text accepted; the resident

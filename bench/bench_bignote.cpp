@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a big note in the real window: time until the window is shown and
 // the peak memory, next to a bare QPlainTextEdit given the same text with
 // setPlainText, each in a process of its own so the peaks do not mix; then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The check for a change by another program on an unchanged note file (the
 // dearest case: everything agrees, so the bytes are hashed too) against
 // plainly reading the same bytes, for a typical note and one at the hashing

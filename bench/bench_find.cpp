@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding every match of a word in a ~100 MB note, with and without case,
 // against a plain memmem over the note file's bytes in the same run; then
 // the same in a note written in Cyrillic, whose letters fold in two bytes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Moving a section, and undoing and redoing it, in the real window with a
 // note of 1 000, 10 000 and 100 000 sections, next to opening the same note,
 // best of several runs; and the memory that 20 accepts of a 20 MB section

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times loading and accepting one line of N bytes without a blank, next to
 // the same N bytes in lines of 80, in the same run:
 // - in the editor at the window's size: appendLines and showing (load), then

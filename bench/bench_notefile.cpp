@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and saving a ~100 MB note against plainly reading and writing the
 // same bytes, and the memory an open takes, measured in a fresh process;
 // then saving a note with a second hard link, which is rewritten in place

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times loading and accepting sections of 1 000, 10 000 and 100 000 lines
 // of about 80 characters in the real window, next to what Qt itself needs
 // for the same text: setPlainText for loading, and a plain QTextLayout wrap

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times recovery snapshots against a plain safe save of the same note, in
 // the same run: the file alone for notes of 1, 10 and 100 MB, and the whole
 // snapshot the window takes (editor text included) of a 10 MB section. Then

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What start-up spends summarising the snapshots that ended runs left, for
 // the recovery bar, against plainly reading bytes of the same files in the
 // same run: the first 64 KiB of each (more than a snapshot's head needs) and

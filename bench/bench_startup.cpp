@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times building and first showing the main window with a new note, next to
 // a bare window holding a list and a plain-text editor, in the same process:
 // the first time (what a user waits for at start) and the best of several.

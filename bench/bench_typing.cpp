@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Times one typed key in the middle of one paragraph of N megabytes, of
 // words and of letters without a blank, in the editor and in a bare
 // QPlainTextEdit, against the same key in the same bytes as lines of 80, in

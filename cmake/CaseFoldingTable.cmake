@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Writes Unicode's simple case folding (the C and S lines of CaseFolding.txt,
 # which map one code point to one) as a C++ table sorted by code point.
 #   cmake -DINPUT=CaseFolding.txt -DOUTPUT=casefoldingtable.inc -P CaseFoldingTable.cmake

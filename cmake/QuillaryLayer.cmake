@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Each layer's headers are reachable only as "<layer>/<file>.h" through an
 # include folder of its own that holds nothing but a link to the layer. A
 # target sees the layers it links and no others, so an include that goes

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 # A Debian package of the installed tree: `cpack -G DEB` in a build folder.
 # The desktop, MIME and manual databases are refreshed by the dpkg triggers
 # of desktop-file-utils, shared-mime-info and man-db, so the package needs no

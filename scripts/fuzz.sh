@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and fuzzes each byte reader (the
 # note file, the settings file and the recovery snapshot) and the note
 # search for a bounded time, starting from the committed seed corpus; then,

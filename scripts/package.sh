@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Builds Quillary for release in build-package/ and makes the Debian package
 # there, then prints the package's path, alone on standard output; all else
 # goes to the error stream.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Installs the Debian packages Quillary needs that are missing, then
 # configures and builds it in build/. Quick when everything is in place.
 #   scripts/setup.sh run    what building and running needs

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: GPL-3.0-or-later
 # Sets up and builds Quillary, then runs every test: a short fuzzing run of
 # the note reader, then the unit, widget and end-to-end tests (the latter
 # under a private X server), then the Debian package's.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/notedocument.h"
 
 #include "document/notefileio.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The displayed lines of the paragraphs outside the editor's window: each
 // laid out as the document would lay it out, and where it breaks remembered
 // with its bytes, so that the next reading cuts the bytes without a layout.

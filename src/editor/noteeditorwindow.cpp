@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's window over a big text: the document holds the paragraphs
 // around what is in view, the rest waits in two stacks of bytes, and the
 // window moves as the view nears one of its ends. A scroll bar of our own

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application menu's entries: each runs what its button or key runs.
 #include "window/tfrmmain.h"
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which toolbar commands are enabled, from the note's file name and the
 // active section.
 #include "../support/tablerows.h"

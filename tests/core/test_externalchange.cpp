@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // A note whose file another program changed, replaced or deleted: saving
 // asks before writing over it, the view hears when the file is as the note
 // knows it, and reloading asks before it drops changes.

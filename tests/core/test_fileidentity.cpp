@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Telling a file changed by another program from one left alone: by its
 // inode, size, modification time and, for small files, its bytes.
 #include "../support/otherprogram.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note's operations without a window: what each does to the sections,
 // the flags and the file name, which questions it asks, what it tells the
 // view, and which files it writes.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 #include "disktest.h"
 #include "../support/filebytes.h"
 #include "fileio/fileread.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Undo and redo of the note's operations, reordering sections, and which
 // renames count as a change: the sections, the active section and the saved
 // mark after every step, what the view is told, and the bytes a save writes.

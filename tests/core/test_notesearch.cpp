@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Finding text in a note: where the matches of a needle are, with and
 // without case and whole words, over names, lines and the editor's text, and
 // how moving from match to match goes round the note.

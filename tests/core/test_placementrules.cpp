@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the placement keys mean without a window: what a settings file asks
 // a window to apply, and the bytes a save leaves in the file.
 #include "placement/inifile.h"

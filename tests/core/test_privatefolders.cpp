@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The folders that keep what nobody else may see or change (the recovery
 // snapshots, the old content of a note rewritten in place, the settings)
 // and the files in them: another user who may write in such a folder could

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The list of recent notes: its order, limit and repeats, the absolute paths
 // it keeps, and the bytes it leaves in the settings file.
 #include "placement/inifile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Saving where a plain rename would lose something: files rewritten in
 // place, shared folders, leftovers of interrupted saves, long paths, and
 // files that are no regular files at all.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Where a restored frame goes on the screens' available areas, and which
 // frame stored bounds describe, whatever integers the file holds.
 #include "placement/screenfit.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """Drive the real quillary binary on a private Xvfb display.
 
 Each test owns its own X server, so tests can run side by side.  Keys are

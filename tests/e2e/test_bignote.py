@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: a section far bigger than the editor holds as text at once is edited at its start, in its middle
 (found with Ctrl+F) and at its end, and saved with every other line as it was."""
 

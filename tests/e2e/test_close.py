@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: the questions asked when the window is closed, and their effects."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: saving over a note file that another program changed asks first."""
 
 import os

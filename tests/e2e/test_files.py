@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: opening a note from the command line and saving it back."""
 
 import os

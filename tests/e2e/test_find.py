@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: Ctrl+F finds a word in another section and loads it; saving then writes the same bytes."""
 
 import os

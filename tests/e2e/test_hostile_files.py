@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: a save that hits the file size limit is reported, not fatal."""
 
 import os

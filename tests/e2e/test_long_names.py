@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: a section name far longer than any title bar neither kills the
 program nor loses a byte."""
 

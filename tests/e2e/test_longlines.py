@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: a note whose section is one line of megabytes without a blank."""
 
 import os

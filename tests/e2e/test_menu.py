@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: the application menu opens with Alt+M and its entries run their commands."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: the window comes back where and at the size it was closed,
 from "quillbox.ini" beside the program."""
 

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end under a real window manager (openbox): the window comes back
 where, at the size and in the state it was closed, every time."""
 

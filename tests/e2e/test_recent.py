@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: a note opened in one run is offered again under the Open button in the next."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: unsaved work survives a kill, is offered at the next start,
 and leaves nothing behind after a clean end."""
 

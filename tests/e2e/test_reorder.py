@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: moving sections with Alt+Down and by dragging, undoing with Ctrl+Z, and saving the new order."""
 
 import os

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: where the settings file lives once the program is installed.
 
 The program counts as installed when it runs from the bin folder it was

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: typed and unsaved work is never lost without a question, whether
 another note is started or opened, another section is loaded or one deleted,
 a kept snapshot is recovered, a change on disk is ignored, or the note is

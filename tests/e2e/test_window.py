@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: the caption of a new note as it is edited, and leaving it."""
 
 import datetime

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes are some settings file: reading must never fail, and writing one
 // key must change nothing but that key's line (or add lines) and read back.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes are some note: reading must never fail, and a note that was
 // read once must survive writing and reading again unchanged.
 #include "document/notefile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any needle in any line: the search must never read outside the line, and
 // what it finds must be matches: in the line, in order, not overlapping, the
 // needle's own bytes when case matters, and alone when whole words are asked.

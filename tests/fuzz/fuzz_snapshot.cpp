@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Any bytes either read as a snapshot or are refused with a reason; reading
 // never crashes, a snapshot that was read writes back to the same bytes,
 // and the summary of its head agrees with it.

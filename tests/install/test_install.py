@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """The installed tree: `cmake --install` into a scratch DESTDIR, then each file
 is checked with the tool that the desktop itself would read it with.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The application menu: its button at the toolbar's right end, its entries
 // with their keys, what each entry does (what its button or key does), the
 // key that opens it, and the key released after choosing an entry.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The toolbar pictures: crisp at any device pixel ratio, readable on light
 // and dark palettes.
 #include "window/artwork.h"

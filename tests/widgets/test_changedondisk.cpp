@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The bar that tells of a note file changed by another program: when it
 // shows, what Reload and Ignore do, and that a file nobody else touched never
 // brings the bar or a question.

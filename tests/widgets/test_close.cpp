@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The close request: which questions come, what is accepted and written,
 // and whether the window closes, for every path through the two questions.
 #include "../support/diskfaults.h"

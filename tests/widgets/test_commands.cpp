@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Function keys released in the editor or the list, and Enter in the list:
 // each runs its operation once per release, whatever Shift, Ctrl and Alt.
 #include "windowfixture.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor's own rules, which the note operations rely on: its lines are
 // the displayed lines, appending goes to the end, and only edits and appends
 // raise the change event. And the list's selection rules.

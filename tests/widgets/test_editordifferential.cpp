@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Random texts and random actions played on three editors side by side: one
 // holding a small window of the text, one holding all of it, and, for texts
 // where the editor adds nothing of its own, a bare QPlainTextEdit. After every

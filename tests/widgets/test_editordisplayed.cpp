@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The editor reads the paragraphs outside its window from the breaks it
 // remembers with their bytes: what it reads must be exactly what a fresh
 // QTextLayout displays, also after the width, the font, the tab stops or the

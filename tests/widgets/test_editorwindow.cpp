@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // An editor that holds only a window of a big text must behave exactly like
 // one that holds all of it: each row plays the same keys on both, one with a
 // window of a few dozen paragraphs, and compares the whole text, the

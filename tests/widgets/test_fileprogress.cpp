@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The progress of a long open or save: a small window that appears only once
 // the step has run past its delay (made 0 or an hour here, so that no test
 // depends on the machine's speed), before the main window at start-up and

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening and saving note files from the window: the flags, the caption,
 // the list and the editor after each command, the bytes on disk, and the
 // error box for each kind of failure.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Find: Ctrl+F opens the bar below the editor, Escape closes it, Enter and
 // Shift+Enter go from match to match across sections, the list shows each
 // section's count, and unaccepted text is offered before another section

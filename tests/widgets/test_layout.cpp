@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // How the window is put together, and the real boxes the prompts show.
 #include "window/dialogprompts.h"
 #include "window/panesplitter.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Which section the editor holds shows in the list in bold, following loads
 // and not single clicks; with no section selected the empty editor says how
 // to fill it.

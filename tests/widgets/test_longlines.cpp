@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Words longer than the editor's line: the editor marks them so that Qt lays
 // them out in time linear in their length, and the marks must change nothing
 // the user or a note file sees. Each case is compared with a plain Qt editor

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The window placement store on a real window: when it reads and writes the
 // settings file, and where, how big and in which state the window comes back.
 #include "../support/diskfaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The boxes a person really sees, shown by the real window over its real
 // prompts: their texts, caption, icon, buttons and default, answered by keys.
 #include "../support/otherprogram.h"

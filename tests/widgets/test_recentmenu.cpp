@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The Open button's list of recent notes: what it lists and in which order,
 // what choosing an entry does, where the list is kept, and where the file
 // dialogs start.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Keeping the note for recovery while it has unsaved changes, and offering
 // what an earlier run left behind.
 #include "../support/diskfaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The recovery snapshot written in the background: the note as it stood at
 // the pause, never left behind or brought back by a write that was overtaken,
 // failures told once. The copy of the process that writes is held at a gate

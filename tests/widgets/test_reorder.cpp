@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note's undo keys in the section list, moving sections with Alt+Up and
 // Alt+Down from the list or the editor, and dragging an item within the list.
 #include "../support/tablerows.h"

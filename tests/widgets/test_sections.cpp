@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The note's section operations as the user sees them: list, selection,
 // editor, caption, toolbar and the two flags after each step.
 #include "windowfixture.h"

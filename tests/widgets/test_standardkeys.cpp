@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Ctrl+N, Ctrl+O, Ctrl+S, Ctrl+Shift+S and Ctrl+Q anywhere in the window:
 // each acts once, on the press, with exactly its own modifiers, while the
 // function keys keep acting on their release.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // The main window's placement store: when the settings file is read and
 // written over the window's life, and what an unwritable file does.
 #include "../support/diskfaults.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // What the window system is given as a title: every caption, however long
 // the names in it, within what the window system takes.
 #include "window/windowtitle.h"

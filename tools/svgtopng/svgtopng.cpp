@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // svgtopng INPUT.svg SIZE OUTPUT.png: renders the drawing to a square,
 // transparent PNG of SIZE pixels.
 #include <QImage>
