@@ -68,7 +68,7 @@ NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp
 void NoteDocument::newDocument()
 {
     m_currentFileName.clear();
-    rememberFileIdentity();
+    rememberFileIdentity({});
     m_sections.clear();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     m_view.sectionsReset(m_sections, 0);
@@ -289,9 +289,10 @@ bool NoteDocument::saveDocument(const std::string &path)
         !m_currentFileName.empty() && (path == m_currentFileName || isSameFile(path, m_currentFileName));
     if (ownFile && !mayOverwriteOwnFile())
         return false;
+    ContentHash written;
     {
         const FileSteps steps(m_view, NoteView::FileStep::Saving, path);
-        saveNoteFile(path, m_sections, steps.progress());
+        written = saveNoteFile(path, m_sections, steps.progress());
     }
     if (m_currentFileName.empty()) {
         // A note without a file becomes the file it was first written to.
@@ -302,7 +303,8 @@ bool NoteDocument::saveDocument(const std::string &path)
         return true;
     }
     m_history.markSaved();
-    rememberFileIdentity(); // our own write is no change by another program
+    // Our own write is no change by another program.
+    rememberFileIdentity(identifyWrittenFile(m_currentFileName, written));
     m_view.stateChanged();
     m_view.noteFileUsed(path);
     return true;
@@ -328,9 +330,10 @@ void NoteDocument::openDocument(const std::string &path)
     // Read and parse everything first, so that a failure leaves the open
     // note exactly as it was.
     FileSteps steps(m_view, NoteView::FileStep::Reading, path);
-    m_sections = readNoteFile(path, steps.progress());
+    FileIdentity identity;
+    m_sections = readNoteFile(path, steps.progress(), &identity);
     m_currentFileName = path;
-    rememberFileIdentity();
+    rememberFileIdentity(std::move(identity));
     steps.next(NoteView::FileStep::Showing);
     if (m_sections.empty()) {
         m_view.editorCleared();
@@ -468,9 +471,9 @@ bool NoteDocument::mayOverwriteOwnFile()
                kQuestionCaption);
 }
 
-void NoteDocument::rememberFileIdentity()
+void NoteDocument::rememberFileIdentity(FileIdentity identity)
 {
-    m_fileIdentity = m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName);
+    m_fileIdentity = std::move(identity);
     m_ignoredChange.reset();
     m_view.fileStateKnown();
 }
@@ -487,7 +490,7 @@ bool NoteDocument::recover(NoteSnapshot snapshot)
     // Whatever it was then, the note now differs from its file, and none
     // of this run's steps can be undone into it.
     m_history.resetUnsaved();
-    rememberFileIdentity();
+    rememberFileIdentity(m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName));
     m_isAccepted = snapshot.state.isAccepted;
     m_view.stateChanged();
     return true;
