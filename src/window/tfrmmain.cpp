@@ -406,9 +406,9 @@ void TfrmMain::updateState()
     const int selected = lstSections->selectedIndex();
     const CommandState commands = commandState(!m_document.currentFileName().empty(), selected);
     btnSave->setEnabled(commands.save);
-    btnSaveSection->setEnabled(commands.accept);
-    btnRename->setEnabled(commands.rename);
-    btnDateTime->setEnabled(commands.dateTime);
+    btnSaveSection->setEnabled(commands.accept());
+    btnRename->setEnabled(commands.rename());
+    btnDateTime->setEnabled(commands.dateTime());
     std::optional<std::string> selectedName;
     if (selected != -1)
         selectedName = lstSections->name(selected);
