@@ -5,6 +5,7 @@
 #include "document/prompts.h"
 #include "document/sectionmove.h"
 
+#include <new>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -40,11 +41,18 @@ public:
     {
         m_view.fileStepBegun(first, m_path);
     }
-    ~FileSteps() { m_view.fileStepsEnded(); }
+    ~FileSteps()
+    {
+        if (!m_abandoned)
+            m_view.fileStepsEnded();
+    }
     FileSteps(const FileSteps &) = delete;
     FileSteps &operator=(const FileSteps &) = delete;
 
     void next(NoteView::FileStep step) { m_view.fileStepBegun(step, m_path); }
+    // The view ran out of memory in a step: it is told nothing more, as the
+    // program ends (the window's out-of-memory handling).
+    void abandon() { m_abandoned = true; }
     Progress progress() const
     {
         return [this](std::uint64_t done, std::uint64_t total) { m_view.fileStepProgress(done, total); };
@@ -53,6 +61,7 @@ public:
 private:
     NoteView &m_view;
     const std::string m_path;
+    bool m_abandoned = false;
 };
 
 } // namespace
@@ -335,13 +344,18 @@ void NoteDocument::openDocument(const std::string &path)
     m_currentFileName = path;
     rememberFileIdentity(std::move(identity));
     steps.next(NoteView::FileStep::Showing);
-    if (m_sections.empty()) {
-        m_view.editorCleared();
-        m_view.sectionsReset(m_sections, -1);
-        setLoadedSection(-1);
-    } else {
-        m_view.sectionsReset(m_sections, 0);
-        loadSection(0);
+    try {
+        if (m_sections.empty()) {
+            m_view.editorCleared();
+            m_view.sectionsReset(m_sections, -1);
+            setLoadedSection(-1);
+        } else {
+            m_view.sectionsReset(m_sections, 0);
+            loadSection(0);
+        }
+    } catch (const std::bad_alloc &) {
+        steps.abandon();
+        throw;
     }
     m_history.reset();
     m_view.stateChanged();

@@ -9,7 +9,8 @@
 namespace quillary {
 
 // Both throw IoError when a file step fails, and tell `progress` how many
-// bytes of the file they have read or written.
+// bytes of the file they have read or written. A read that runs out of
+// memory fails with ENOMEM, also where a new-handler would end the program.
 
 // The note in the file `path`, read and parsed completely; `identity`, when
 // given, receives the identity of the file read (fileidentity.h).

@@ -16,6 +16,7 @@
 #include "editor/noteeditor.h"
 #include "window/notefilewatch.h"
 #include "window/noticebar.h"
+#include "window/outofmemory.h"
 #include "window/panesplitter.h"
 #include "window/recentnotesmenu.h"
 #include "window/recoverybar.h"
@@ -33,7 +34,9 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <exception>
+#include <new>
 
 namespace quillary {
 
@@ -230,6 +233,9 @@ void TfrmMain::run(Command command)
 {
     try {
         command();
+    } catch (const std::bad_alloc &) {
+        // Nothing can be trusted to go on: it ends the program (outofmemory.h).
+        throw;
     } catch (const std::exception &error) {
         m_prompts.showError(errorBoxText(error.what()), encodeText(m_applicationTitle));
     }
@@ -396,9 +402,17 @@ NoteState TfrmMain::recoveryState() const
     return state;
 }
 
-void TfrmMain::keepForRecoveryNow()
+bool TfrmMain::keepForRecoveryNow()
 {
-    m_recovery->writeNow();
+    return m_recovery->writeNow();
+}
+
+void TfrmMain::tellOutOfMemory()
+{
+    const bool unsaved = !(m_document.isSaved() && m_document.isAccepted());
+    const std::string text = outOfMemoryText(unsaved, keepForRecoveryNow());
+    std::fprintf(stderr, "quillary: %s\n", text.c_str());
+    m_prompts.showError(text, encodeText(m_applicationTitle));
 }
 
 void TfrmMain::updateState()

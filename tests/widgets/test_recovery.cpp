@@ -211,6 +211,56 @@ TEST_F(RecoveryTest, KeepForRecoveryNowWritesWithoutThePause)
     EXPECT_EQ(ourSnapshotContent().state.editorText, std::vector<std::string>{"at once"});
 }
 
+// Running out of memory: the note is kept where it can be, and the box says
+// which way it went.
+
+struct OutOfMemoryCase {
+    std::string name;
+    bool typed;
+    bool folderSpoilt;
+    std::string told;
+    bool kept;
+};
+
+class RecoveryOutOfMemory : public RecoveryTest, public testing::WithParamInterface<OutOfMemoryCase>
+{
+};
+
+TEST_P(RecoveryOutOfMemory, KeepsTheNoteAndSaysSo)
+{
+    const OutOfMemoryCase &row = GetParam();
+    recoveryDelayMs = 60000;
+    openWindow();
+    if (row.typed)
+        type(QStringLiteral("typed before the end"));
+    if (row.folderSpoilt) {
+        // Refused as a private folder: others may write to it.
+        std::filesystem::create_directories(stateHome() + "/quillary");
+        std::filesystem::permissions(stateHome() + "/quillary", std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::add);
+    }
+    testing::internal::CaptureStderr();
+    window->tellOutOfMemory();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    const std::string text = "Out of memory: Quillary must end. " + row.told;
+    EXPECT_EQ(prompts.errors(), std::vector<std::string>{text});
+    EXPECT_NE(stderrText.find("quillary: " + text + "\n"), std::string::npos) << stderrText;
+    ASSERT_EQ(exists(ourSnapshot()), row.kept);
+    if (row.kept) {
+        EXPECT_EQ(ourSnapshotContent().state.editorText, std::vector<std::string>{"typed before the end"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, RecoveryOutOfMemory,
+    testing::Values(
+        OutOfMemoryCase{"typing_is_kept", true, false, "The unsaved changes are kept and offered at the next start.",
+                        true},
+        OutOfMemoryCase{"typing_that_cannot_be_kept_is_told", true, true, "The unsaved changes could not be kept.",
+                        false},
+        OutOfMemoryCase{"nothing_unsaved_is_told", false, false, "Nothing unsaved is lost.", false}),
+    RowName());
+
 // The window's close after the questions.
 
 struct CloseCase {
