@@ -14,29 +14,11 @@ namespace quillary {
 namespace {
 
 constexpr char kFileName[] = "quillbox.ini";
-constexpr char kAppFolder[] = "quillary";
-
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
 
 std::string besideExecutable(const std::string &executablePath)
 {
     const std::size_t slash = executablePath.rfind('/');
     return (slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1)) + kFileName;
-}
-
-// The configuration folder for our files; empty when the environment names none.
-std::string configFolder(const SettingsFileFacts &facts)
-{
-    if (!facts.configHome.empty() && facts.configHome.front() == '/')
-        return withoutTrailingSlashes(facts.configHome) + '/' + kAppFolder;
-    if (!facts.home.empty())
-        return withoutTrailingSlashes(facts.home) + "/.config/" + kAppFolder;
-    return {};
 }
 
 bool isInstalled(const SettingsFileFacts &facts)
@@ -71,7 +53,7 @@ std::string settingsFileFor(const SettingsFileFacts &facts)
 {
     if (!isInstalled(facts))
         return besideExecutable(facts.executablePath);
-    const std::string folder = configFolder(facts);
+    const std::string folder = xdgAppFolder(facts.configHome, facts.home, ".config");
     return folder.empty() ? besideExecutable(facts.executablePath) : folder + '/' + kFileName;
 }
 
@@ -82,7 +64,7 @@ std::string settingsFileOfThisProgram(const std::string &executablePath, const s
     facts.installedBinDir = realFolder(installedBinDir);
     facts.fileBesideExecutable = exists(besideExecutable(executablePath));
     facts.configHome = environment("XDG_CONFIG_HOME");
-    facts.home = environment("HOME");
+    facts.home = homeFolder();
     const std::string file = settingsFileFor(facts);
     if (file != besideExecutable(executablePath)) {
         try {

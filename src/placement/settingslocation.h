@@ -10,14 +10,15 @@ struct SettingsFileFacts {
     std::string installedBinDir; // the bin folder of the prefix the program was built for; empty: none
     bool fileBesideExecutable = false; // a "quillbox.ini" already sits beside the executable
     std::string configHome;      // $XDG_CONFIG_HOME, empty when unset
-    std::string home;            // $HOME, empty when unset
+    std::string home;            // the user's home folder (homeFolder()), empty when unknown
 };
 
 // "quillbox.ini" beside the executable, unless the program is installed: its
 // executable sits in `installedBinDir` and no settings file sits beside it
 // (one that does makes a portable set-up). An installed program keeps the
 // file in the user's configuration folder, "$XDG_CONFIG_HOME/quillary/"
-// (an absolute $XDG_CONFIG_HOME only), else "$HOME/.config/quillary/".
+// (an absolute $XDG_CONFIG_HOME only), else "$HOME/.config/quillary/" (an
+// absolute $HOME only), by the rule of the state folder (statefolder.h).
 std::string settingsFileFor(const SettingsFileFacts &facts);
 
 // settingsFileFor() with the facts of this process and its environment.
