@@ -5,6 +5,7 @@
 #include "document/datetimestamp.h"
 #include "fileio/ioerror.h"
 #include "fileio/pathparts.h"
+#include "placement/inifile.h"
 #include "placement/recentnotes.h"
 #include "placement/settingslocation.h"
 #include "window/artwork.h"
@@ -37,6 +38,7 @@
 #include <cstdio>
 #include <exception>
 #include <new>
+#include <utility>
 
 namespace quillary {
 
@@ -251,8 +253,10 @@ void TfrmMain::FormCreate(const WindowOptions &options)
                 QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), options.installedBinDir);
         });
     }
-    FormStorage1.setIniFileName(iniFileName);
-    m_recentNotes->load(iniFileName);
+    // Read once for both: the recent notes now, the placement at the first show.
+    IniFile settings(iniFileName);
+    m_recentNotes->load(settings);
+    FormStorage1.setIniFile(std::move(settings));
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())
         m_document.newDocument();
