@@ -9,7 +9,7 @@ namespace quillary {
 namespace {
 
 constexpr std::string_view kMagic = "quillary-snapshot";
-constexpr std::int64_t kVersion = 1;
+constexpr std::int64_t kVersion = 2;
 constexpr std::string_view kEnd = "end ";
 // "0\n\n": an empty block; "section\n" an empty block "lines 0\n": an empty section.
 constexpr std::size_t kSmallestBlock = 3;
@@ -269,10 +269,10 @@ private:
 bool readBody(BodyReader &in, NoteSnapshot &snapshot)
 {
     constexpr std::int64_t anyTime = std::numeric_limits<std::int64_t>::max() / 2;
-    std::int64_t taken = 0, saved = 0, accepted = 0, selected = 0, loaded = 0;
+    std::int64_t taken = 0, accepted = 0, selected = 0, loaded = 0;
     NoteState &out = snapshot.state;
     if (!in.key("taken", -anyTime, anyTime, taken) || !in.word("file")
-        || !in.block(out.fileName) || !in.key("saved", 0, 1, saved) || !in.key("accepted", 0, 1, accepted))
+        || !in.block(out.fileName) || !in.key("accepted", 0, 1, accepted))
         return false;
     std::size_t sectionCount = 0;
     if (!in.count("sections", kSmallestSection, sectionCount))
@@ -302,7 +302,6 @@ bool readBody(BodyReader &in, NoteSnapshot &snapshot)
     if (!in.atEnd())
         return in.fail("unexpected bytes");
     out.takenAt = taken;
-    out.isSaved = saved == 1;
     out.isAccepted = accepted == 1;
     out.selectedSection = int(selected);
     out.loadedSection = int(loaded);
@@ -313,8 +312,7 @@ bool readBody(BodyReader &in, NoteSnapshot &snapshot)
 
 bool NoteState::operator==(const NoteState &other) const
 {
-    return takenAt == other.takenAt && fileName == other.fileName && isSaved == other.isSaved
-        && isAccepted == other.isAccepted && selectedSection == other.selectedSection
+    return takenAt == other.takenAt && fileName == other.fileName && isAccepted == other.isAccepted && selectedSection == other.selectedSection
         && loadedSection == other.loadedSection && editorText == other.editorText;
 }
 
@@ -326,7 +324,6 @@ void writeSnapshotInPieces(const NoteState &state, const SectionList &sections,
     out.key("taken", state.takenAt);
     out.word("file");
     out.block(state.fileName);
-    out.key("saved", state.isSaved ? 1 : 0);
     out.key("accepted", state.isAccepted ? 1 : 0);
     out.key("sections", std::int64_t(sections.size()));
     out.key("selected", state.selectedSection);

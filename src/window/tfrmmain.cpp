@@ -399,7 +399,6 @@ NoteState TfrmMain::recoveryState() const
     // A later run may start in another folder: the file as it is found from anywhere.
     if (!m_document.currentFileName().empty())
         state.fileName = absoluteNotePath(m_document.currentFileName(), currentFolder());
-    state.isSaved = m_document.isSaved();
     state.isAccepted = m_document.isAccepted();
     state.selectedSection = lstSections->selectedIndex();
     state.loadedSection = m_document.loadedSection();

@@ -16,7 +16,6 @@ NoteSnapshot awkwardSnapshot()
     NoteSnapshot snapshot;
     snapshot.state.takenAt = 1781524800;
     snapshot.state.fileName = "/tmp/a folder/\xFF note\r\n.qlet";
-    snapshot.state.isSaved = false;
     snapshot.state.isAccepted = false;
     snapshot.state.selectedSection = 1;
     snapshot.state.loadedSection = 0;
@@ -61,11 +60,7 @@ INSTANTIATE_TEST_SUITE_P(
     Snapshots, SnapshotRoundTrip,
     testing::Values(
         RoundTripCase{"awkward_bytes_in_every_text", [](NoteSnapshot &) {}},
-        RoundTripCase{"saved_and_accepted_flags",
-                      [](NoteSnapshot &s) {
-                          s.state.isSaved = true;
-                          s.state.isAccepted = true;
-                      }},
+        RoundTripCase{"accepted_flag", [](NoteSnapshot &s) { s.state.isAccepted = true; }},
         RoundTripCase{"no_sections_nothing_selected_or_loaded",
                       [](NoteSnapshot &s) {
                           s.sections.clear();
@@ -153,7 +148,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"magic_only", [](const std::string &) { return "quillary-snapshot "s; },
                     "unknown snapshot version"},
         CorruptCase{"newer_version",
-                    [](const std::string &g) { return "quillary-snapshot 2" + g.substr(g.find('\n')); },
+                    [](const std::string &g) { return "quillary-snapshot 3" + g.substr(g.find('\n')); },
                     "unknown snapshot version"},
         CorruptCase{"cut_after_the_header", [](const std::string &g) { return g.substr(0, g.find('\n') + 1); },
                     "truncated snapshot"},
@@ -179,8 +174,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"negative_block_length",
                     [](const std::string &g) { return withBody(g, "\n10\ntyped\rhere", "\n-10\ntyped\rhere"); },
                     "bad block length"},
-        CorruptCase{"flag_neither_0_nor_1", [](const std::string &g) { return withBody(g, "saved 0", "saved 2"); },
-                    "bad value of \"saved\""},
+        CorruptCase{"flag_neither_0_nor_1",
+                    [](const std::string &g) { return withBody(g, "accepted 0", "accepted 2"); },
+                    "bad value of \"accepted\""},
         CorruptCase{"selection_past_the_last_section",
                     [](const std::string &g) { return withBody(g, "selected 1", "selected 3"); },
                     "bad value of \"selected\""},

@@ -125,7 +125,6 @@ TEST_F(RecoveryTest, TypingIsKeptAfterAPauseWithEverythingToRestoreIt)
     EXPECT_EQ(kept.sections, document().sections());
     EXPECT_EQ(kept.state.editorText, (std::vector<std::string>{"first line", "second"}));
     EXPECT_EQ(kept.state.fileName, "");
-    EXPECT_FALSE(kept.state.isSaved);
     EXPECT_FALSE(kept.state.isAccepted);
     EXPECT_EQ(kept.state.selectedSection, 1);
     EXPECT_EQ(kept.state.loadedSection, 1);
@@ -389,7 +388,6 @@ NoteSnapshot leftBehind(const std::string &fileName, std::int64_t takenAt)
     NoteSnapshot snapshot;
     snapshot.state.takenAt = takenAt;
     snapshot.state.fileName = fileName;
-    snapshot.state.isSaved = true; // as it was then; recovered, it is unsaved all the same
     snapshot.state.isAccepted = false;
     snapshot.state.selectedSection = 1;
     snapshot.state.loadedSection = 1;
@@ -410,7 +408,7 @@ protected:
         m_live = leaveSnapshot(snapshotFileName(Instance{thisInstance().pid, thisInstance().startToken}) + ".x", {});
         std::filesystem::rename(m_live, ourSnapshot());
         m_live = ourSnapshot();
-        writeBytes(recoveryDir() + "/99999997-5.snapshot", "quillary-snapshot 1\ntaken 1");
+        writeBytes(recoveryDir() + "/99999997-5.snapshot", "quillary-snapshot 2\ntaken 1");
         testing::internal::CaptureStderr();
     }
 
@@ -522,7 +520,7 @@ TEST_F(RecoveryOffer, LaterHidesTheBarAndKeepsEveryFile)
 
 TEST_F(RecoveryOffer, ADamagedSnapshotAtRecoverIsAnErrorAndChangesNothing)
 {
-    writeBytes(m_newest, "quillary-snapshot 1\n");
+    writeBytes(m_newest, "quillary-snapshot 2\n");
     clickBar("btnRecover");
     EXPECT_EQ(prompts.errors(), std::vector<std::string>{m_newest + ": truncated snapshot."});
     EXPECT_TRUE(exists(m_newest));
