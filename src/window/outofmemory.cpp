@@ -1,5 +1,7 @@
 #include "window/outofmemory.h"
 
+#include <QThread>
+
 #include <cstdio>
 #include <cstdlib>
 #include <new>
@@ -10,9 +12,11 @@ namespace {
 
 void allocationFailed()
 {
-    // What the handler allocates and cannot get is thrown to it instead.
-    std::set_new_handler(nullptr);
-    static_cast<GuardedApplication *>(QCoreApplication::instance())->outOfMemory();
+    QCoreApplication *application = QCoreApplication::instance();
+    // Qt's own threads fail as they would without us: the window is not theirs.
+    if (QThread::currentThread() != application->thread())
+        throw std::bad_alloc();
+    static_cast<GuardedApplication *>(application)->outOfMemory();
 }
 
 } // namespace
@@ -49,6 +53,7 @@ bool GuardedApplication::notify(QObject *receiver, QEvent *event)
 
 void GuardedApplication::outOfMemory()
 {
+    // What the handler allocates and cannot get is thrown to it instead.
     std::set_new_handler(nullptr);
     // First, in case what follows fails too.
     std::fputs("quillary: out of memory\n", stderr);

@@ -1,7 +1,7 @@
 """End-to-end: the program under an address-space limit (prlimit --as) with a
-note of 200 MB that does not fit in it. A note too big to read fails as a
-read does and the window goes on; running out while the window shows one
-ends the program with its own code and a line on stderr instead of a crash.
+note that does not fit in it. A note too big to read fails as a read does
+and the window goes on; running out in a command ends the program with its
+own code, after the box and a line on stderr.
 
 The limits were measured with Debian's Qt 6.4 on x86_64 (see each test)."""
 
@@ -50,15 +50,25 @@ class OutOfMemoryTest(QuillaryTestCase, unittest.TestCase):
         self.assertTrue(app.alive(), app.describe())
         self.assertNotIn("out of memory", app.output())
 
-    def test_running_out_while_showing_a_note_ends_with_its_code_and_says_so(self):
-        # Short sections, nearly a million of them: from about 800 MB to
-        # 950 MB the read succeeds and filling the section list runs out
-        # (below, the read fails; from 1000 MB the note opens).
-        self.write_note("many.qlet", 3, b"x" * 60)
-        app = self.launch_limited(850, "many.qlet")
-        self.assertEqual(app.wait_exit(timeout=120), OUT_OF_MEMORY_EXIT, app.describe())
-        self.assertIn("quillary: out of memory\n", app.output())
-
+    def test_running_out_in_a_command_ends_with_its_code_and_says_so(self):
+        # One section of 100 MB: from about 700 MB to 800 MB it opens and its
+        # accept runs out (from 900 MB the accept succeeds). The snapshot
+        # needs the editor's text as well and cannot be kept then either.
+        line = b"abcdefghij klmnopqrst uvwxyz abcdefghij klmnopqrst uvwxyz abc\r\n"
+        with open(self.path("one.qlet"), "wb") as out:
+            out.write(b"Big\r\n" + line * (SIZE // 2 // len(line)) + b"% ====\r\n")
+        app = self.launch_limited(750, "one.qlet")
+        app.wait_main_window(timeout=60)
+        app.wait_title_equal("Quillary - one.qlet [Big]", timeout=60)
+        app.key("ctrl+Home")
+        app.type_text("x")
+        app.key("F4")
+        box = app.wait_dialog("Quillary - one.qlet [Big] ...", timeout=60)
+        app.key("Return", wid=box)
+        self.assertEqual(app.wait_exit(timeout=60), OUT_OF_MEMORY_EXIT, app.describe())
+        told = app.output()
+        self.assertIn("quillary: out of memory\n", told)
+        self.assertIn("quillary: Out of memory: Quillary must end. The unsaved changes could not be kept.\n", told)
 
 if __name__ == "__main__":
     harness.main()
