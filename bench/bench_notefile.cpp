@@ -3,13 +3,16 @@
 // same bytes, and the memory an open takes, measured in a fresh process;
 // then saving a note with a second hard link, which is rewritten in place
 // behind a copy of the old bytes, against saving one replaced by rename;
-// and opening and saving with someone listening to the progress, against
-// opening and saving without.
+// opening and saving with someone listening to the progress, against
+// opening and saving without; and opening and saving as the note does,
+// with what the check for another program's change needs to know of the
+// file, for this note and for one at the hashing limit.
 //
 //   bench_notefile [repetitions]     (default 5; the best time counts)
 
 #include "document/notefile.h"
 #include "document/notefileio.h"
+#include "fileio/fileidentity.h"
 #include "fileio/fileread.h"
 #include "generatednote.h"
 #include "timing.h"
@@ -70,6 +73,18 @@ std::size_t plainRead(const std::string &path)
     }
     ::close(fd);
     return filled + std::size_t(bytes[size / 2]); // keep the bytes used
+}
+
+// The note's opening and saving as NoteDocument does them: the note and the
+// identity of its file.
+quillary::SectionList openIdentified(const std::string &path, quillary::FileIdentity &identity)
+{
+    return quillary::readNoteFile(path, {}, &identity);
+}
+
+void saveIdentified(const std::string &path, const quillary::SectionList &note, quillary::FileIdentity &identity)
+{
+    identity = quillary::identifyWrittenFile(path, quillary::saveNoteFile(path, note));
 }
 
 void plainWrite(const std::string &path, const std::string &bytes)
@@ -160,6 +175,30 @@ int main(int argc, char **argv)
     if (quillary::readWholeFile(folder + "/second-name.qlet") != bytes)
         fail("bytes saved in place differ from the file read");
 
+    // Opening and saving with the identity, for this note and for one of
+    // the size up to which the identity hashes the file's bytes.
+    const std::string hashedPath = folder + "/hashed.qlet";
+    {
+        const std::string hashedBytes = bytes.substr(0, std::size_t(quillary::FileIdentity::kHashedUpTo));
+        plainWrite(hashedPath, hashedBytes.substr(0, hashedBytes.rfind("% ====\r\n") + 8));
+    }
+    quillary::FileIdentity identity;
+    const auto identified = [&](const std::string &path, const char *name) {
+        const double plain = bestMs(repetitions, [&] { sink = sink + plainRead(path); });
+        const double opening =
+            bestMs(repetitions, [&] { opened = {}; }, [&] { opened = openIdentified(path, identity); });
+        if (identity.contentHash.has_value() != (path == hashedPath))
+            fail("identity");
+        const std::string copy = folder + "/identified.qlet";
+        const std::string pathBytes = quillary::readWholeFile(path);
+        const double plainSave = bestMs(repetitions, [&] { plainWrite(copy, pathBytes); });
+        const double saving = bestMs(repetitions, [&] { saveIdentified(copy, opened, identity); });
+        std::printf("%-34s %8.1fms %8.1fms %7.2f  (%s)\n", "read bytes / open with identity", plain, opening,
+                    opening / plain, name);
+        std::printf("%-34s %8.1fms %8.1fms %7.2f  (%s)\n", "write+fsync / save with identity",
+                    plainSave, saving, saving / plainSave, name);
+    };
+
     const double peak = double(peakBytes) / double(bytes.size());
 
     std::size_t lines = 0;
@@ -183,6 +222,9 @@ int main(int argc, char **argv)
                 openTold, openTold / open);
     std::printf("%-34s %8.1fms %8.1fms %7.2f  (without / with progress)\n", "saveNoteFile, progress told", save,
                 saveTold, saveTold / save);
+
+    identified(notePath, "this note");
+    identified(hashedPath, "note at the hashing limit");
 
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/commandline.h"
+#include "window/outofmemory.h"
 #include "window/terminationsignals.h"
 #include "window/tfrmmain.h"
 
@@ -7,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <new>
 #include <sys/stat.h>
 
 namespace {
@@ -15,6 +17,29 @@ bool pathExists(const std::string &path)
 {
     struct stat info;
     return ::stat(path.c_str(), &info) == 0;
+}
+
+void runWindow(quillary::GuardedApplication &application, const quillary::CommandLine &commandLine)
+{
+    quillary::WindowOptions options;
+    options.fileArgument = commandLine.fileArgument;
+    options.installedBinDir = QUILLARY_INSTALLED_BINDIR;
+    quillary::TfrmMain frmMain(options);
+    application.setOutOfMemoryHandler([&frmMain] { frmMain.tellOutOfMemory(); });
+    // Ending by a signal or with the session asks nothing, so unsaved work
+    // is kept for the next start to offer.
+    quillary::TerminationSignals termination;
+    QObject::connect(&termination, &quillary::TerminationSignals::received, &frmMain, [&frmMain] {
+        frmMain.keepForRecoveryNow();
+        QApplication::exit(0);
+    });
+    QObject::connect(&application, &QGuiApplication::commitDataRequest, &frmMain,
+                     [&frmMain] { frmMain.keepForRecoveryNow(); });
+    QObject::connect(&application, &QGuiApplication::saveStateRequest, &frmMain,
+                     [&frmMain] { frmMain.keepForRecoveryNow(); });
+    frmMain.show();
+    QApplication::exec();
+    application.setOutOfMemoryHandler({});
 }
 
 } // namespace
@@ -41,27 +66,15 @@ int main(int argc, char *argv[])
     // Past a file size limit a write then fails with EFBIG, which the save
     // reports, instead of the signal killing the program with the note unsaved.
     std::signal(SIGXFSZ, SIG_IGN);
-    QApplication application(argc, argv);
+    quillary::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillary"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));
     QGuiApplication::setDesktopFileName(QStringLiteral(QUILLARY_APP_ID));
-
-    quillary::WindowOptions options;
-    options.fileArgument = commandLine.fileArgument;
-    options.installedBinDir = QUILLARY_INSTALLED_BINDIR;
-    quillary::TfrmMain frmMain(options);
-    // Ending by a signal or with the session asks nothing, so unsaved work
-    // is kept for the next start to offer.
-    quillary::TerminationSignals termination;
-    QObject::connect(&termination, &quillary::TerminationSignals::received, &frmMain, [&frmMain] {
-        frmMain.keepForRecoveryNow();
-        QApplication::exit(0);
-    });
-    QObject::connect(&application, &QGuiApplication::commitDataRequest, &frmMain,
-                     [&frmMain] { frmMain.keepForRecoveryNow(); });
-    QObject::connect(&application, &QGuiApplication::saveStateRequest, &frmMain,
-                     [&frmMain] { frmMain.keepForRecoveryNow(); });
-    frmMain.show();
-    QApplication::exec();
+    try {
+        runWindow(application, commandLine);
+    } catch (const std::bad_alloc &) {
+        // Out of memory outside any event: building the window, or at its end.
+        application.outOfMemory();
+    }
     return 0;
 }

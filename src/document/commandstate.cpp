@@ -5,8 +5,7 @@ namespace quillary {
 
 CommandState commandState(bool hasFileName, int selectedIndex)
 {
-    const bool sectionActive = selectedIndex != -1;
-    return {hasFileName, sectionActive, sectionActive, sectionActive};
+    return {hasFileName, selectedIndex != -1};
 }
 
 } // namespace quillary

@@ -6,6 +6,7 @@
 #include "document/prompts.h"
 #include "document/sectionmove.h"
 
+#include <new>
 #include <utility>
 
 #if defined(__GLIBC__)
@@ -41,11 +42,18 @@ public:
     {
         m_view.fileStepBegun(first, m_path);
     }
-    ~FileSteps() { m_view.fileStepsEnded(); }
+    ~FileSteps()
+    {
+        if (!m_abandoned)
+            m_view.fileStepsEnded();
+    }
     FileSteps(const FileSteps &) = delete;
     FileSteps &operator=(const FileSteps &) = delete;
 
     void next(NoteView::FileStep step) { m_view.fileStepBegun(step, m_path); }
+    // The view ran out of memory in a step: it is told nothing more, as the
+    // program ends (the window's out-of-memory handling).
+    void abandon() { m_abandoned = true; }
     Progress progress() const
     {
         return [this](std::uint64_t done, std::uint64_t total) { m_view.fileStepProgress(done, total); };
@@ -54,6 +62,7 @@ public:
 private:
     NoteView &m_view;
     const std::string m_path;
+    bool m_abandoned = false;
 };
 
 } // namespace
@@ -69,7 +78,7 @@ NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp
 void NoteDocument::newDocument()
 {
     m_currentFileName.clear();
-    rememberFileIdentity();
+    rememberFileIdentity({});
     m_sections.clear();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     m_view.sectionsReset(m_sections, 0);
@@ -290,9 +299,10 @@ bool NoteDocument::saveDocument(const std::string &path)
         !m_currentFileName.empty() && (path == m_currentFileName || isSameFile(path, m_currentFileName));
     if (ownFile && !mayOverwriteOwnFile())
         return false;
+    ContentHash written;
     {
         const FileSteps steps(m_view, NoteView::FileStep::Saving, path);
-        saveNoteFile(path, m_sections, steps.progress());
+        written = saveNoteFile(path, m_sections, steps.progress());
     }
     if (m_currentFileName.empty()) {
         // A note without a file becomes the file it was first written to.
@@ -303,7 +313,8 @@ bool NoteDocument::saveDocument(const std::string &path)
         return true;
     }
     m_history.markSaved();
-    rememberFileIdentity(); // our own write is no change by another program
+    // Our own write is no change by another program.
+    rememberFileIdentity(identifyWrittenFile(m_currentFileName, written));
     m_view.stateChanged();
     m_view.noteFileUsed(path);
     return true;
@@ -329,17 +340,23 @@ void NoteDocument::openDocument(const std::string &path)
     // Read and parse everything first, so that a failure leaves the open
     // note exactly as it was.
     FileSteps steps(m_view, NoteView::FileStep::Reading, path);
-    m_sections = readNoteFile(path, steps.progress());
+    FileIdentity identity;
+    m_sections = readNoteFile(path, steps.progress(), &identity);
     m_currentFileName = path;
-    rememberFileIdentity();
+    rememberFileIdentity(std::move(identity));
     steps.next(NoteView::FileStep::Showing);
-    if (m_sections.empty()) {
-        m_view.editorCleared();
-        m_view.sectionsReset(m_sections, -1);
-        setLoadedSection(-1);
-    } else {
-        m_view.sectionsReset(m_sections, 0);
-        loadSection(0);
+    try {
+        if (m_sections.empty()) {
+            m_view.editorCleared();
+            m_view.sectionsReset(m_sections, -1);
+            setLoadedSection(-1);
+        } else {
+            m_view.sectionsReset(m_sections, 0);
+            loadSection(0);
+        }
+    } catch (const std::bad_alloc &) {
+        steps.abandon();
+        throw;
     }
     m_history.reset();
     m_view.stateChanged();
@@ -469,9 +486,9 @@ bool NoteDocument::mayOverwriteOwnFile()
                kQuestionCaption);
 }
 
-void NoteDocument::rememberFileIdentity()
+void NoteDocument::rememberFileIdentity(FileIdentity identity)
 {
-    m_fileIdentity = m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName);
+    m_fileIdentity = std::move(identity);
     m_ignoredChange.reset();
     m_view.fileStateKnown();
 }
@@ -488,7 +505,7 @@ bool NoteDocument::recover(NoteSnapshot snapshot)
     // Whatever it was then, the note now differs from its file, and none
     // of this run's steps can be undone into it.
     m_history.resetUnsaved();
-    rememberFileIdentity();
+    rememberFileIdentity(m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName));
     m_isAccepted = snapshot.state.isAccepted;
     m_view.stateChanged();
     return true;

@@ -147,7 +147,8 @@ private:
     std::optional<FileIdentity> m_ignoredChange;
 
     bool mayOverwriteOwnFile();
-    void rememberFileIdentity();
+    // Takes `identity` as the file's state that is no change, and tells the view.
+    void rememberFileIdentity(FileIdentity identity);
     int m_loadedSection = -1;
 };
 

@@ -104,7 +104,6 @@ std::string headKeys(const NoteState &state, std::size_t sectionCount, std::uint
     head.append("file\n");
     appendBlockLength(head, state.fileName);
     head.append(state.fileName).push_back('\n');
-    appendKey(head, "saved", state.isSaved ? 1 : 0);
     appendKey(head, "accepted", state.isAccepted ? 1 : 0);
     appendKey(head, "sections", std::int64_t(sectionCount));
     appendKey(head, "selected", state.selectedSection);
@@ -314,20 +313,21 @@ private:
 };
 
 // The keys both versions begin with, up to the section count; a count of
-// more than `mostSections` is refused.
-bool readStateKeys(LineReader &in, std::size_t mostSections, NoteState &out, std::size_t &sectionCount)
+// more than `mostSections` is refused. The first version also kept whether
+// the note was saved, which a recovered note never is.
+bool readStateKeys(LineReader &in, std::int64_t version, std::size_t mostSections, NoteState &out,
+                   std::size_t &sectionCount)
 {
     constexpr std::int64_t anyTime = std::numeric_limits<std::int64_t>::max() / 2;
     std::int64_t taken = 0, saved = 0, accepted = 0, sections = 0, selected = 0, loaded = 0;
     if (!in.key("taken", -anyTime, anyTime, taken) || !in.word("file") || !in.block(out.fileName)
-        || !in.key("saved", 0, 1, saved) || !in.key("accepted", 0, 1, accepted)
+        || (version == kFirstVersion && !in.key("saved", 0, 1, saved)) || !in.key("accepted", 0, 1, accepted)
         || !in.key("sections", 0, std::int64_t(mostSections), sections))
         return false;
     const std::int64_t lastSection = sections - 1;
     if (!in.key("selected", -1, lastSection, selected) || !in.key("loaded", -1, lastSection, loaded))
         return false;
     out.takenAt = taken;
-    out.isSaved = saved == 1;
     out.isAccepted = accepted == 1;
     out.selectedSection = int(selected);
     out.loadedSection = int(loaded);
@@ -430,7 +430,7 @@ SummaryStep readHead(std::string_view start, std::uint64_t fileSize, std::size_t
     }
     LineReader in(keys, keysLineEnd + 1);
     std::int64_t body = 0;
-    if (!readStateKeys(in, std::size_t(fileSize / kSmallestSection), head.state, head.sectionCount)
+    if (!readStateKeys(in, kVersion, std::size_t(fileSize / kSmallestSection), head.state, head.sectionCount)
         || !in.key("body", std::int64_t(kClosingSize), kLargestSize, body)) {
         error = in.error();
         return SummaryStep::Refused;
@@ -464,7 +464,7 @@ bool readFirstVersion(std::string_view bytes, std::size_t lineEnd, NoteSnapshot 
     }
     LineReader in(content, lineEnd + 1);
     std::size_t sectionCount = 0;
-    if (!readStateKeys(in, in.left() / kSmallestSection, snapshot.state, sectionCount)
+    if (!readStateKeys(in, kFirstVersion, in.left() / kSmallestSection, snapshot.state, sectionCount)
         || !readSectionsAndEditor(in, sectionCount, snapshot)) {
         error = in.error();
         return false;
@@ -496,8 +496,7 @@ bool readThisVersion(std::string_view bytes, std::size_t lineEnd, NoteSnapshot &
 
 bool NoteState::operator==(const NoteState &other) const
 {
-    return takenAt == other.takenAt && fileName == other.fileName && isSaved == other.isSaved
-        && isAccepted == other.isAccepted && selectedSection == other.selectedSection
+    return takenAt == other.takenAt && fileName == other.fileName && isAccepted == other.isAccepted && selectedSection == other.selectedSection
         && loadedSection == other.loadedSection && editorText == other.editorText;
 }
 

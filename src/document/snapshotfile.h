@@ -13,11 +13,11 @@
 namespace quillary {
 
 // Everything but the sections that is needed to bring back a note that was
-// never saved: the file it is bound to, its flags, and the editor as it stood.
+// never saved: the file it is bound to, whether the editor's text was
+// accepted, and the editor as it stood.
 struct NoteState {
     std::int64_t takenAt = 0; // seconds since the epoch
     std::string fileName;
-    bool isSaved = false;
     bool isAccepted = false;
     int selectedSection = -1; // the active section, -1 for none
     int loadedSection = -1;   // the section the editor's text was loaded from, -1 for none

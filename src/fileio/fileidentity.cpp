@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileio/fileidentity.h"
 
-#include "fileio/contenthash.h"
 #include "fileio/fileread.h"
 
 #include <filesystem>
@@ -19,14 +18,16 @@ std::string locationOf(const std::string &path)
     return std::filesystem::absolute(path, noFolder).string();
 }
 
-// Everything but the content: what one stat() tells.
-FileIdentity statusOf(const std::string &path)
+bool hashedAtSize(std::int64_t size)
+{
+    return size <= FileIdentity::kHashedUpTo;
+}
+
+// Everything but the content of the existing file `path` whose status is `st`.
+FileIdentity statusFrom(const std::string &path, const struct stat &st)
 {
     FileIdentity identity;
     identity.location = locationOf(path);
-    struct stat st {};
-    if (::stat(path.c_str(), &st) != 0)
-        return identity;
     identity.exists = true;
     identity.device = std::uint64_t(st.st_dev);
     identity.inode = std::uint64_t(st.st_ino);
@@ -34,6 +35,18 @@ FileIdentity statusOf(const std::string &path)
     identity.mtimeSeconds = std::int64_t(st.st_mtim.tv_sec);
     identity.mtimeNanoseconds = std::int64_t(st.st_mtim.tv_nsec);
     return identity;
+}
+
+// Everything but the content: what one stat() tells.
+FileIdentity statusOf(const std::string &path)
+{
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) {
+        FileIdentity missing;
+        missing.location = locationOf(path);
+        return missing;
+    }
+    return statusFrom(path, st);
 }
 
 bool sameStatus(const FileIdentity &a, const FileIdentity &b)
@@ -47,7 +60,7 @@ bool sameStatus(const FileIdentity &a, const FileIdentity &b)
 
 std::optional<std::uint64_t> hashOf(const std::string &path, std::int64_t size)
 {
-    if (size > FileIdentity::kHashedUpTo)
+    if (!hashedAtSize(size))
         return std::nullopt;
     try {
         ContentHash hash;
@@ -69,6 +82,40 @@ FileIdentity identifyFile(const std::string &path)
     FileIdentity identity = statusOf(path);
     if (identity.exists)
         identity.contentHash = hashOf(path, identity.size);
+    return identity;
+}
+
+FileIdentity readFileIdentifying(const std::string &path, std::size_t pieceSize,
+                                 const std::function<bool(std::string_view)> &consume, const Progress &progress)
+{
+    FileIdentity identity;
+    ContentHash hash;
+    bool hashing = false;
+    bool consuming = true;
+    readFileInPieces(
+        path, pieceSize,
+        [&](std::string_view piece) {
+            if (hashing)
+                hash.add(piece);
+            consuming = consuming && consume(piece);
+            // The rest of a file hashed later is read for the hash alone.
+            return consuming || hashing;
+        },
+        progress,
+        [&](const struct stat &st) {
+            identity = statusFrom(path, st);
+            hashing = hashedAtSize(identity.size);
+        });
+    if (hashing)
+        identity.contentHash = hash.value();
+    return identity;
+}
+
+FileIdentity identifyWrittenFile(const std::string &path, const ContentHash &written)
+{
+    FileIdentity identity = statusOf(path);
+    if (identity.exists && hashedAtSize(identity.size))
+        identity.contentHash = written.value();
     return identity;
 }
 

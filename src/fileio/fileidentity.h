@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "fileio/contenthash.h"
+#include "fileio/progress.h"
+
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
 
 namespace quillary {
 
@@ -36,6 +42,20 @@ struct FileIdentity {
 // The identity of `path` now. A file that cannot be reached for any reason
 // counts as missing: to a note bound to it, that is what it is. Throws nothing.
 FileIdentity identifyFile(const std::string &path);
+
+// Reads `path` as readFileInPieces (fileread.h) does and returns the
+// identity of the file it read, so that opening a note reads it once. Its
+// status is the file's as it was opened and its hash covers the bytes read,
+// so a change while reading counts as one. The hash covers the whole file,
+// also where `consume` stopped early. Throws IoError.
+FileIdentity readFileIdentifying(const std::string &path, std::size_t pieceSize,
+                                 const std::function<bool(std::string_view)> &consume,
+                                 const Progress &progress = {});
+
+// The identity of `path` just written with the bytes `written` hashed: the
+// file's status now and that hash, so that a save need not read the file
+// back. Throws nothing.
+FileIdentity identifyWrittenFile(const std::string &path, const ContentHash &written);
 
 // True when `path` is no longer what `known` describes: replaced, deleted,
 // created, or changed in size, time or content. Reads the bytes only when

@@ -13,10 +13,13 @@
 namespace quillary {
 
 void readFileInPieces(const std::string &path, std::size_t pieceSize,
-                      const std::function<bool(std::string_view)> &consume, const Progress &progress)
+                      const std::function<bool(std::string_view)> &consume, const Progress &progress,
+                      const std::function<void(const struct stat &)> &opened)
 {
     struct stat st {};
     Fd fd = openRegularFile(AT_FDCWD, path, O_RDONLY, path, st);
+    if (opened)
+        opened(st);
     const auto total = static_cast<std::uint64_t>(st.st_size);
     std::uint64_t done = 0;
     if (progress)

@@ -1,21 +1,27 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "fileio/pathparts.h"
 
+#include <utility>
+
 namespace quillary {
 
-std::string folderOf(std::string path)
+std::string withoutTrailingSlashes(std::string path)
 {
     while (path.size() > 1 && path.back() == '/')
         path.pop_back();
+    return path;
+}
+
+std::string folderOf(std::string path)
+{
+    path = withoutTrailingSlashes(std::move(path));
     const auto slash = path.rfind('/');
     if (slash == std::string::npos)
         return ".";
     if (slash == 0)
         return "/";
     path.erase(slash);
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
+    return withoutTrailingSlashes(std::move(path));
 }
 
 std::string baseNameOf(const std::string &path)

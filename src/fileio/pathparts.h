@@ -9,6 +9,9 @@ namespace quillary {
 // "/" for a name in the root folder.
 std::string folderOf(std::string path);
 
+// `path` without the '/' at its end, but for the root folder itself.
+std::string withoutTrailingSlashes(std::string path);
+
 // What follows the last '/' of `path`.
 std::string baseNameOf(const std::string &path);
 

@@ -2,6 +2,7 @@
 #include "fileio/statefolder.h"
 
 #include "fileio/ioerror.h"
+#include "fileio/pathparts.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -14,6 +15,26 @@ namespace quillary {
 
 namespace {
 
+constexpr char kAppFolder[] = "quillary";
+constexpr char kStateUnderHome[] = ".local/state";
+
+std::string stateAppFolder()
+{
+    const char *state = std::getenv("XDG_STATE_HOME");
+    return xdgAppFolder(state != nullptr ? state : "", homeFolder(), kStateUnderHome);
+}
+
+} // namespace
+
+std::string xdgAppFolder(const std::string &variable, const std::string &home, const std::string &underHome)
+{
+    if (!variable.empty() && variable.front() == '/')
+        return withoutTrailingSlashes(variable) + '/' + kAppFolder;
+    if (!home.empty() && home.front() == '/')
+        return withoutTrailingSlashes(home) + '/' + underHome + '/' + kAppFolder;
+    return {};
+}
+
 std::string homeFolder()
 {
     const char *home = std::getenv("HOME");
@@ -23,30 +44,17 @@ std::string homeFolder()
     return user != nullptr && user->pw_dir != nullptr ? user->pw_dir : "";
 }
 
-// A relative XDG_STATE_HOME counts as unset, as the desktop conventions ask.
-std::string stateHome()
-{
-    const char *state = std::getenv("XDG_STATE_HOME");
-    if (state != nullptr && state[0] == '/')
-        return state;
-    const std::string home = homeFolder();
-    // Without a home there is no state folder: never one under the root.
-    return home.empty() || home.front() != '/' ? std::string() : home + "/.local/state";
-}
-
-} // namespace
-
 std::string stateFolderPath()
 {
-    const std::string home = stateHome();
-    return home.empty() ? "~/.local/state/quillary" : home + "/quillary";
+    const std::string folder = stateAppFolder();
+    return folder.empty() ? std::string("~/") + kStateUnderHome + '/' + kAppFolder : folder;
 }
 
 std::string stateFolder()
 {
-    const std::string folder = stateFolderPath();
-    if (stateHome().empty())
-        throw ioErrorFromErrno(ENOENT, folder);
+    const std::string folder = stateAppFolder();
+    if (folder.empty())
+        throw ioErrorFromErrno(ENOENT, stateFolderPath());
     makePrivateFolders(folder);
     return folder;
 }

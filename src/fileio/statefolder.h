@@ -19,6 +19,17 @@ public:
     using IoError::IoError;
 };
 
+// The program's folder "quillary" under the base folder that an XDG
+// variable of value `variable` names: the variable when it holds an
+// absolute path (a relative one counts as unset, as the desktop conventions
+// ask), else `underHome` in `home`, for an absolute `home` only (never a
+// folder under the root or the working folder); empty when neither is.
+std::string xdgAppFolder(const std::string &variable, const std::string &home, const std::string &underHome);
+
+// The user's home folder: $HOME, else the one the system's user database
+// names; empty when neither is known.
+std::string homeFolder();
+
 // The folder where the program keeps what it must not lose and cannot put
 // beside a note: $XDG_STATE_HOME/quillary, by default
 // ~/.local/state/quillary. Made with mode 0700, with any missing parents,

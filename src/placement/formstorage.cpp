@@ -133,10 +133,24 @@ FormStorage::~FormStorage()
         m_runStep(m_ownDestroyHandler);
 }
 
+void FormStorage::setIniFileName(const std::string &fileName)
+{
+    m_iniFileName = fileName;
+    m_readAtStart.reset();
+}
+
+void FormStorage::setIniFile(IniFile readAtStart)
+{
+    m_iniFileName = readAtStart.path();
+    m_readAtStart = std::move(readAtStart);
+}
+
 void FormStorage::load()
 {
+    const IniFile file = m_readAtStart ? std::move(*m_readAtStart) : IniFile(m_iniFileName);
+    m_readAtStart.reset();
     const std::optional<PlacementToApply> placement =
-        readPlacement(IniFile(m_iniFileName), m_section, primaryScreen(), bounds(normalFrame()));
+        readPlacement(file, m_section, primaryScreen(), bounds(normalFrame()));
     if (placement) {
         if (placement->positions)
             applyPositions(*placement->positions);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "placement/inifile.h"
 #include "placement/placementrules.h"
 
 #include <QMargins>
@@ -52,7 +53,10 @@ public:
 
     // The full path of the settings file, read at each load and save;
     // setting it touches no file. Empty: none, nothing is kept (inifile.h).
-    void setIniFileName(const std::string &fileName) { m_iniFileName = fileName; }
+    void setIniFileName(const std::string &fileName);
+    // The settings file as the window read it at its start: its path, and
+    // what the first load takes instead of reading it again.
+    void setIniFile(IniFile readAtStart);
     const std::string &iniFileName() const { return m_iniFileName; }
 
 
@@ -79,6 +83,7 @@ private:
     std::function<void()> m_ownDestroyHandler;
     std::string m_section;
     std::string m_iniFileName;
+    std::optional<IniFile> m_readAtStart;
     bool m_loaded = false;
     bool m_savedSinceLoad = false;
     // The filter on the window's events; also the context of posted calls.

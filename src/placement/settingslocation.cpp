@@ -17,29 +17,11 @@ namespace quillary {
 namespace {
 
 constexpr char kFileName[] = "quillbox.ini";
-constexpr char kAppFolder[] = "quillary";
-
-std::string withoutTrailingSlashes(std::string path)
-{
-    while (path.size() > 1 && path.back() == '/')
-        path.pop_back();
-    return path;
-}
 
 std::string besideExecutable(const std::string &executablePath)
 {
     const std::size_t slash = executablePath.rfind('/');
     return (slash == std::string::npos ? std::string() : executablePath.substr(0, slash + 1)) + kFileName;
-}
-
-// The configuration folder for our files; empty when the environment names none.
-std::string configFolder(const SettingsFileFacts &facts)
-{
-    if (!facts.configHome.empty() && facts.configHome.front() == '/')
-        return withoutTrailingSlashes(facts.configHome) + '/' + kAppFolder;
-    if (!facts.home.empty())
-        return withoutTrailingSlashes(facts.home) + "/.config/" + kAppFolder;
-    return {};
 }
 
 bool isSystemProgramFolder(const std::string &folder)
@@ -94,7 +76,7 @@ std::string settingsFileFor(const SettingsFileFacts &facts)
 {
     if (!isInstalled(facts))
         return besideExecutable(facts.executablePath);
-    const std::string folder = configFolder(facts);
+    const std::string folder = xdgAppFolder(facts.configHome, facts.home, ".config");
     return folder.empty() ? besideExecutable(facts.executablePath) : folder + '/' + kFileName;
 }
 
@@ -106,7 +88,7 @@ std::string settingsFileOfThisProgram(const std::string &executablePath, const s
     facts.fileBesideExecutable = exists(besideExecutable(executablePath));
     facts.folderWritable = writable(folderOf(executablePath));
     facts.configHome = environment("XDG_CONFIG_HOME");
-    facts.home = environment("HOME");
+    facts.home = homeFolder();
     const std::string file = settingsFileFor(facts);
     if (file != besideExecutable(executablePath)) {
         try {

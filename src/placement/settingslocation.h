@@ -12,7 +12,7 @@ struct SettingsFileFacts {
     bool fileBesideExecutable = false; // a "quillbox.ini" already sits beside the executable
     bool folderWritable = true;  // the user may write the executable's folder
     std::string configHome;      // $XDG_CONFIG_HOME, empty when unset
-    std::string home;            // $HOME, empty when unset
+    std::string home;            // the user's home folder (homeFolder()), empty when unknown
 };
 
 // "quillbox.ini" beside the executable, unless the program is installed. It
@@ -26,7 +26,8 @@ struct SettingsFileFacts {
 //  - a folder the user may not write, where no settings could be kept.
 // An installed program keeps the file in the user's configuration folder,
 // "$XDG_CONFIG_HOME/quillary/" (an absolute $XDG_CONFIG_HOME only), else
-// "$HOME/.config/quillary/".
+// "$HOME/.config/quillary/" (an absolute $HOME only), by the rule of the
+// state folder (statefolder.h).
 std::string settingsFileFor(const SettingsFileFacts &facts);
 
 // settingsFileFor() with the facts of this process and its environment.

@@ -7,6 +7,7 @@
 #include <csignal>
 #include <exception>
 #include <fcntl.h>
+#include <new>
 #include <string_view>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -30,6 +31,8 @@ void defaultSignalHandlers()
 [[noreturn]] void runInCopy(const std::function<void()> &work, int pipe)
 {
     defaultSignalHandlers();
+    // Memory running out here fails this work alone, not the window's program.
+    std::set_new_handler(nullptr);
     std::string outcome = "+";
     try {
         work();

@@ -15,7 +15,8 @@ namespace quillary {
 // sees every object as it stood at that moment, however this process goes
 // on changing them, and this process goes on at once. The copy runs the work
 // and nothing else (no event loop, no exit handlers, no signal handlers of
-// ours), so it must touch only plain memory and files, nothing another
+// ours, nor the program's new-handler: memory running out fails the
+// work), so it must touch only plain memory and files, nothing another
 // thread could have held locked at the fork. Its outcome comes back through
 // a pipe that the event loop watches. One piece at a time.
 class ForkedWork

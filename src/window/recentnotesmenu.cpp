@@ -22,10 +22,10 @@ RecentNotesMenu::RecentNotesMenu(QToolButton *button)
     connect(this, &QMenu::aboutToShow, this, &RecentNotesMenu::showNotes);
 }
 
-void RecentNotesMenu::load(const std::string &iniFileName)
+void RecentNotesMenu::load(const IniFile &settings)
 {
-    m_iniFileName = iniFileName;
-    m_notes = readRecentNotes(IniFile(m_iniFileName));
+    m_iniFileName = settings.path();
+    m_notes = readRecentNotes(settings);
     attachToButton();
 }
 

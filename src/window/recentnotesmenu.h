@@ -11,6 +11,8 @@ class QToolButton;
 
 namespace quillary {
 
+class IniFile;
+
 // The Open button's drop-down list of the notes opened or saved last, most
 // recent first. Held down, the button shows it; a plain click still opens
 // the dialog. The list lives in the settings file, written at each change;
@@ -23,8 +25,8 @@ class RecentNotesMenu : public QMenu
 public:
     explicit RecentNotesMenu(QToolButton *button);
 
-    // Takes the list from the settings file at `iniFileName`.
-    void load(const std::string &iniFileName);
+    // Takes the list from the settings file `settings`, as read.
+    void load(const IniFile &settings);
     // The note was opened or saved under `path` (relative to the current
     // folder when not absolute): it goes first.
     void noteUsed(const std::string &path);

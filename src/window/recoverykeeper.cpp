@@ -32,17 +32,17 @@ void RecoveryKeeper::noteChanged()
     discard();
 }
 
-void RecoveryKeeper::writeNow()
+bool RecoveryKeeper::writeNow()
 {
     m_timer.stop();
     if (!m_enabled)
-        return;
+        return !m_source.hasChanges();
     // Older than what is written now, and it must not land after it.
     stopWriting();
     if (m_source.hasChanges())
-        write(false);
-    else
-        discard();
+        return write(false);
+    discard();
+    return true;
 }
 
 void RecoveryKeeper::discard()
@@ -81,7 +81,7 @@ void RecoveryKeeper::writeAfterPause()
         write(true);
 }
 
-void RecoveryKeeper::write(bool inBackground)
+bool RecoveryKeeper::write(bool inBackground)
 {
     try {
         m_path = recoveryFolder() + "/" + m_fileName;
@@ -89,11 +89,13 @@ void RecoveryKeeper::write(bool inBackground)
         state.takenAt = std::int64_t(std::time(nullptr));
         m_fileMayExist = true;
         if (inBackground && m_writer.start([this, path = m_path, state] { keep(path, state); }))
-            return;
+            return true;
         keep(m_path, std::move(state));
         written(std::nullopt);
+        return true;
     } catch (const std::exception &error) {
         written(std::string(error.what()));
+        return false;
     }
 }
 

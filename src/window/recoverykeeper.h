@@ -51,8 +51,8 @@ public:
     // once forget our snapshot when nothing is left unsaved.
     void noteChanged();
     // Snapshot now, when there is anything to keep (the program is ending);
-    // done when this returns.
-    void writeNow();
+    // done when this returns. False when there was and it could not be kept.
+    bool writeNow();
     // The note was closed or replaced by the user's choice: no snapshot.
     void discard();
     // The snapshot at `path`, just recovered into this note, becomes ours.
@@ -69,8 +69,9 @@ Q_SIGNALS:
 private:
     void writeAfterPause();
     // Takes the snapshot; writes it in a copy of the process when
-    // `inBackground` and one can be made, here otherwise.
-    void write(bool inBackground);
+    // `inBackground` and one can be made, here otherwise. False when it
+    // failed here.
+    bool write(bool inBackground);
     // Writes the snapshot of `state` with the editor's text to `path`.
     void keep(const std::string &path, NoteState state) const;
     void written(const std::optional<std::string> &failure);

@@ -7,6 +7,7 @@
 #include "document/keylist.h"
 #include "fileio/ioerror.h"
 #include "fileio/pathparts.h"
+#include "placement/inifile.h"
 #include "placement/recentnotes.h"
 #include "placement/settingslocation.h"
 #include "window/appmenu.h"
@@ -19,6 +20,7 @@
 #include "editor/noteeditor.h"
 #include "window/notefilewatch.h"
 #include "window/noticebar.h"
+#include "window/outofmemory.h"
 #include "window/panesplitter.h"
 #include "window/recentnotesmenu.h"
 #include "window/recoverybar.h"
@@ -37,7 +39,10 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cstdio>
 #include <exception>
+#include <new>
+#include <utility>
 
 namespace quillary {
 
@@ -229,6 +234,9 @@ void TfrmMain::run(Command command)
 {
     try {
         command();
+    } catch (const std::bad_alloc &) {
+        // Nothing can be trusted to go on: it ends the program (outofmemory.h).
+        throw;
     } catch (const std::exception &error) {
         m_prompts.showError(errorBoxText(error.what()), encodeText(m_applicationTitle));
     }
@@ -244,8 +252,10 @@ void TfrmMain::FormCreate(const WindowOptions &options)
                 QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(), options.installedBinDir);
         });
     }
-    FormStorage1.setIniFileName(iniFileName);
-    m_recentNotes->load(iniFileName);
+    // Read once for both: the recent notes now, the placement at the first show.
+    IniFile settings(iniFileName);
+    m_recentNotes->load(settings);
+    FormStorage1.setIniFile(std::move(settings));
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())
         m_document.newDocument();
@@ -388,16 +398,23 @@ NoteState TfrmMain::recoveryState() const
     // A later run may start in another folder: the file as it is found from anywhere.
     if (!m_document.currentFileName().empty())
         state.fileName = absoluteNotePath(m_document.currentFileName(), currentFolder());
-    state.isSaved = m_document.isSaved();
     state.isAccepted = m_document.isAccepted();
     state.selectedSection = lstSections->selectedIndex();
     state.loadedSection = m_document.loadedSection();
     return state;
 }
 
-void TfrmMain::keepForRecoveryNow()
+bool TfrmMain::keepForRecoveryNow()
 {
-    m_recovery->writeNow();
+    return m_recovery->writeNow();
+}
+
+void TfrmMain::tellOutOfMemory()
+{
+    const bool unsaved = !(m_document.isSaved() && m_document.isAccepted());
+    const std::string text = outOfMemoryText(unsaved, keepForRecoveryNow());
+    std::fprintf(stderr, "quillary: %s\n", text.c_str());
+    m_prompts.showError(text, encodeText(m_applicationTitle));
 }
 
 void TfrmMain::updateState()
@@ -405,9 +422,9 @@ void TfrmMain::updateState()
     const int selected = lstSections->selectedIndex();
     const CommandState commands = commandState(!m_document.currentFileName().empty(), selected);
     btnSave->setEnabled(commands.save);
-    btnSaveSection->setEnabled(commands.accept);
-    btnRename->setEnabled(commands.rename);
-    btnDateTime->setEnabled(commands.dateTime);
+    btnSaveSection->setEnabled(commands.accept());
+    btnRename->setEnabled(commands.rename());
+    btnDateTime->setEnabled(commands.dateTime());
     std::optional<std::string> selectedName;
     if (selected != -1)
         selectedName = lstSections->name(selected);

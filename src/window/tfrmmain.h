@@ -66,8 +66,12 @@ public:
     // Equal to the caption after the first refresh; the error box's caption.
     QString applicationTitle() const { return m_applicationTitle; }
     // Keeps the note for recovery at once, when it has anything unsaved:
-    // the program is about to end without asking.
-    void keepForRecoveryNow();
+    // the program is about to end without asking. False when it had and
+    // could not be kept.
+    bool keepForRecoveryNow();
+    // The program must end for lack of memory: keeps the note for recovery
+    // where it can and says so on stderr and, where it still can, in a box.
+    void tellOutOfMemory();
 
     int selectedIndex() const override;
     std::vector<std::string> editorLines() const override;

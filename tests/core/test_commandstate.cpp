@@ -12,8 +12,8 @@ namespace quillary {
 
 void PrintTo(const CommandState &state, std::ostream *out)
 {
-    *out << "save " << state.save << " accept " << state.accept << " rename " << state.rename << " dateTime "
-         << state.dateTime;
+    *out << "save " << state.save << " accept " << state.accept() << " rename " << state.rename() << " dateTime "
+         << state.dateTime();
 }
 
 namespace {
@@ -22,14 +22,15 @@ struct StateCase {
     const char *name;
     bool hasFileName;
     int selectedIndex;
-    CommandState expected;
+    bool save;
+    bool sectionCommands; // accept, rename and the time stamp
 };
 
 const StateCase stateCases[] = {
-    {"unnamed_note_without_a_section_allows_neither", false, -1, {false, false, false, false}},
-    {"unnamed_note_with_the_first_section_active", false, 0, {false, true, true, true}},
-    {"named_note_without_a_section_can_only_be_saved", true, -1, {true, false, false, false}},
-    {"named_note_with_a_later_section_active_allows_all", true, 3, {true, true, true, true}},
+    {"unnamed_note_without_a_section_allows_neither", false, -1, false, false},
+    {"unnamed_note_with_the_first_section_active", false, 0, false, true},
+    {"named_note_without_a_section_can_only_be_saved", true, -1, true, false},
+    {"named_note_with_a_later_section_active_allows_all", true, 3, true, true},
 };
 
 class CommandStates : public testing::TestWithParam<StateCase>
@@ -39,7 +40,10 @@ class CommandStates : public testing::TestWithParam<StateCase>
 TEST_P(CommandStates, FollowFileNameAndActiveSection)
 {
     const StateCase &row = GetParam();
-    EXPECT_EQ(commandState(row.hasFileName, row.selectedIndex), row.expected);
+    const CommandState state = commandState(row.hasFileName, row.selectedIndex);
+    EXPECT_EQ(state.save, row.save) << testing::PrintToString(state);
+    for (const bool command : {state.accept(), state.rename(), state.dateTime()})
+        EXPECT_EQ(command, row.sectionCommands) << testing::PrintToString(state);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, CommandStates, testing::ValuesIn(stateCases), RowName());

@@ -15,7 +15,9 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <utility>
 #include <unistd.h>
 #include <vector>
 
@@ -32,12 +34,20 @@ const std::string overwriteQuestion =
 const std::string closeQuestion = "yesnocancel DIR/note.qlet was changed. Do you want to save changes?";
 const std::string reloadQuestion = "yesnodefaultno Reload DIR/note.qlet and lose your unsaved changes?";
 
-// A view that also counts how often it heard that the file is as the note knows it.
+// A view that also counts how often it heard that the file is as the note
+// knows it, and may let another program act once a read reaches the end.
 class WatchingView : public RecordingView
 {
 public:
     void fileStateKnown() override { ++fileStateKnownCount; }
+    void fileStepProgress(std::uint64_t done, std::uint64_t total) override
+    {
+        RecordingView::fileStepProgress(done, total);
+        if (done == total && whenReadToTheEnd)
+            std::exchange(whenReadToTheEnd, nullptr)();
+    }
     int fileStateKnownCount = 0;
+    std::function<void()> whenReadToTheEnd;
 };
 
 class ExternalChange : public testing::Test
@@ -209,6 +219,59 @@ TEST_F(ExternalChange, OwnSavesAndOpensNeverAskAndTellTheView)
     EXPECT_EQ(view.fileStateKnownCount, 4);
     EXPECT_EQ(readBytes(note()), "A\r\nthree\r\n% ====\r\n");
 }
+
+// The note knows its file as it was read: a change made while it was read,
+// or beyond the Ctrl-Z that ends its text, is a change like any other.
+struct ChangeOfTheReadFileCase {
+    const char *name;
+    std::string bytes;
+    std::size_t changedAt; // a byte the other program changes, keeping the size
+    bool whileReading;
+    Change change;
+};
+
+// Past the first piece that the note is read in.
+const std::size_t kBeyondAPiece = (std::size_t(1) << 20) + 5;
+
+const ChangeOfTheReadFileCase changeOfTheReadFileCases[] = {
+    {"edited_in_place_with_its_old_time_while_read", original, 4, true, Change::InPlace},
+    {"replaced_by_rename_while_read", original, 4, true, Change::ByRename},
+    {"edited_beyond_ctrl_z_with_its_old_time", original + "\x1A" + std::string(kBeyondAPiece, 'z'),
+     original.size() + kBeyondAPiece, false, Change::InPlace},
+};
+
+class ChangeOfTheReadFile : public ExternalChange, public testing::WithParamInterface<ChangeOfTheReadFileCase>
+{
+};
+
+TEST_P(ChangeOfTheReadFile, IsNoticed)
+{
+    const ChangeOfTheReadFileCase &row = GetParam();
+    writeBytes(note(), row.bytes);
+    std::string changed = row.bytes;
+    changed.at(row.changedAt) ^= 1;
+    const auto change = [&] {
+        if (row.change == Change::ByRename) {
+            replaceByRename(note(), changed);
+            return;
+        }
+        const timespec before = modificationTimeOf(note());
+        rewriteInPlace(note(), changed);
+        setModificationTime(note(), before);
+    };
+    if (row.whileReading)
+        view.whenReadToTheEnd = change;
+    document.openDocument(note());
+    if (!row.whileReading) {
+        EXPECT_FALSE(document.fileChangedOnDisk()) << "before the change";
+        change();
+    }
+    EXPECT_EQ(document.sections().at(0).Lines, Lines{"a1"});
+    EXPECT_TRUE(document.fileChangedOnDisk());
+    EXPECT_TRUE(view.whenReadToTheEnd == nullptr) << "the read never reached the end";
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ChangeOfTheReadFile, testing::ValuesIn(changeOfTheReadFileCases), RowName());
 
 TEST_F(ExternalChange, SaveAsToACopyLeavesTheOwnFileAsKnownBefore)
 {

@@ -805,7 +805,6 @@ NoteSnapshot keptNote(const std::string &fileName)
 {
     NoteSnapshot snapshot;
     snapshot.state.fileName = fileName;
-    snapshot.state.isSaved = true;
     snapshot.state.isAccepted = false;
     snapshot.state.selectedSection = 1;
     snapshot.state.loadedSection = 0;

@@ -539,6 +539,15 @@ const WhereNowCase whereNowCases[] = {
     {"move_down_redone_moves_it_again",
      [](SectionList &s, NoteHistory &h) { std::rotate(s.begin(), s.begin() + 1, s.begin() + 3), h.moved(0, 2, 0); },
      true, {0, 1, 2, 3}, {2, 0, 1, 3}},
+    {"rename_undone_keeps_every_place",
+     [](SectionList &s, NoteHistory &h) { h.renamed(2, std::exchange(s[2].Name, "new"), 2); }, false,
+     {-1, 0, 2, 3}, {-1, 0, 2, 3}},
+    {"move_up_undone_puts_it_back_between_others",
+     [](SectionList &s, NoteHistory &h) { std::rotate(s.begin() + 1, s.begin() + 3, s.begin() + 4), h.moved(3, 1, 3); },
+     false, {-1, 0, 1, 2, 3}, {-1, 0, 3, 1, 2}},
+    {"move_up_redone_moves_it_again_between_others",
+     [](SectionList &s, NoteHistory &h) { std::rotate(s.begin() + 1, s.begin() + 3, s.begin() + 4), h.moved(3, 1, 3); },
+     true, {-1, 0, 1, 2, 3}, {-1, 0, 2, 3, 1}},
 };
 
 class WhereNow : public testing::TestWithParam<WhereNowCase> {};

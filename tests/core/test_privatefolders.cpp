@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <string>
+#include <utility>
+#include <vector>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -252,6 +256,54 @@ TEST_P(PlantedSnapshotName, IsReplacedAndWhatItLedToIsLeftAlone)
 INSTANTIATE_TEST_SUITE_P(Table, PlantedSnapshotName, testing::Values(
     PlantedCase{"symbolic_link", Planted::Symlink},
     PlantedCase{"hard_link", Planted::HardLink}),
+    RowName());
+
+// Where the state folder is, by the rule the settings folder follows too:
+// an absolute XDG_STATE_HOME, else ~/.local/state for an absolute home.
+struct StateFolderCase {
+    const char *name;
+    const char *stateHome; // null: unset
+    const char *home;
+    std::string expected;
+};
+
+class StateFolderPath : public testing::TestWithParam<StateFolderCase>
+{
+protected:
+    void SetUp() override
+    {
+        for (const char *name : {"XDG_STATE_HOME", "HOME"})
+            if (const char *value = std::getenv(name))
+                m_saved.emplace_back(name, value);
+    }
+    void TearDown() override
+    {
+        ::unsetenv("XDG_STATE_HOME");
+        for (const auto &[name, value] : m_saved)
+            ::setenv(name.c_str(), value.c_str(), 1);
+    }
+
+private:
+    std::vector<std::pair<std::string, std::string>> m_saved;
+};
+
+TEST_P(StateFolderPath, FollowsTheXdgRule)
+{
+    const StateFolderCase &row = GetParam();
+    if (row.stateHome != nullptr)
+        ::setenv("XDG_STATE_HOME", row.stateHome, 1);
+    else
+        ::unsetenv("XDG_STATE_HOME");
+    ::setenv("HOME", row.home, 1);
+    EXPECT_EQ(stateFolderPath(), row.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StateFolderPath, testing::Values(
+    StateFolderCase{"absolute_state_home", "/s", "/h", "/s/quillary"},
+    StateFolderCase{"state_home_with_trailing_slashes", "/s//", "/h", "/s/quillary"},
+    StateFolderCase{"relative_state_home_is_ignored", "s", "/h", "/h/.local/state/quillary"},
+    StateFolderCase{"unset_state_home", nullptr, "/h/", "/h/.local/state/quillary"},
+    StateFolderCase{"relative_home_gives_none", nullptr, "h", "~/.local/state/quillary"}),
     RowName());
 
 } // namespace

@@ -98,7 +98,7 @@ TEST_F(RecoveryFolderTest, SnapshotFileRoundTripAndRefusal)
     writeSnapshotFile(inFolder("1-1.snapshot"), snapshot.state, snapshot.sections);
     EXPECT_EQ(readSnapshotFile(inFolder("1-1.snapshot")), snapshot);
 
-    writeBytes(inFolder("2-1.snapshot"), "quillary-snapshot 1\ntaken 4");
+    writeBytes(inFolder("2-1.snapshot"), "quillary-snapshot 2\ntaken 4");
     try {
         readSnapshotFile(inFolder("2-1.snapshot"));
         ADD_FAILURE() << "a truncated snapshot was read";

@@ -60,6 +60,8 @@ INSTANTIATE_TEST_SUITE_P(BesideTheExecutable, SettingsLocation, testing::Values(
     LocationCase{"eight_bit_folder", facts("/home/\xe9t\xe9/quillary"), "/home/\xe9t\xe9/quillbox.ini"},
     LocationCase{"no_folder_at_all", facts("quillary"), "quillbox.ini"},
     LocationCase{"installed_without_any_home", facts("/usr/bin/quillary", "/usr/bin", false, "", ""),
+                 "/usr/bin/quillbox.ini"},
+    LocationCase{"installed_with_a_relative_home", facts("/usr/bin/quillary", "/usr/bin", false, "cfg", "h"),
                  "/usr/bin/quillbox.ini"}),
     RowName());
 

@@ -19,7 +19,6 @@ NoteSnapshot awkwardSnapshot()
     NoteSnapshot snapshot;
     snapshot.state.takenAt = 1781524800;
     snapshot.state.fileName = "/tmp/a folder/\xFF note\r\n.qlet";
-    snapshot.state.isSaved = false;
     snapshot.state.isAccepted = false;
     snapshot.state.selectedSection = 1;
     snapshot.state.loadedSection = 0;
@@ -64,11 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
     Snapshots, SnapshotRoundTrip,
     testing::Values(
         RoundTripCase{"awkward_bytes_in_every_text", [](NoteSnapshot &) {}},
-        RoundTripCase{"saved_and_accepted_flags",
-                      [](NoteSnapshot &s) {
-                          s.state.isSaved = true;
-                          s.state.isAccepted = true;
-                      }},
+        RoundTripCase{"accepted_flag", [](NoteSnapshot &s) { s.state.isAccepted = true; }},
         RoundTripCase{"no_sections_nothing_selected_or_loaded",
                       [](NoteSnapshot &s) {
                           s.sections.clear();
@@ -195,7 +190,7 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"one_byte_of_the_head_changed",
                     [](const std::string &g) {
                         std::string s = g;
-                        s[s.find("saved 0") + 6] = '1';
+                        s[s.find("accepted 0") + 9] = '1';
                         return s;
                     },
                     "checksum of the head does not match", kSummaryRefuses},
@@ -240,8 +235,9 @@ INSTANTIATE_TEST_SUITE_P(
         CorruptCase{"negative_block_length",
                     [](const std::string &g) { return withBody(g, "\n10\ntyped\rhere", "\n-10\ntyped\rhere"); },
                     "bad block length", kOnlyTheWholeRead},
-        CorruptCase{"flag_neither_0_nor_1", [](const std::string &g) { return withBody(g, "saved 0", "saved 2"); },
-                    "bad value of \"saved\"", kSummaryRefuses},
+        CorruptCase{"flag_neither_0_nor_1",
+                    [](const std::string &g) { return withBody(g, "accepted 0", "accepted 2"); },
+                    "bad value of \"accepted\"", kSummaryRefuses},
         CorruptCase{"selection_past_the_last_section",
                     [](const std::string &g) { return withBody(g, "selected 1", "selected 3"); },
                     "bad value of \"selected\"", kSummaryRefuses},

@@ -37,10 +37,13 @@ inline std::string framed(const std::string &keys, const std::string &body, std:
     return content + "end " + snapshotChecksum(content) + "\n";
 }
 
-// The same as a snapshot of the first version, which had no head.
+// The same as a snapshot of the first version, which had no head and kept
+// whether the note was saved.
 inline std::string firstVersion(const Parts &parts)
 {
-    const std::string content = "quillary-snapshot 1\n" + parts.keys + parts.body;
+    std::string keys = parts.keys;
+    keys.insert(keys.find("accepted "), "saved 0\n");
+    const std::string content = "quillary-snapshot 1\n" + keys + parts.body;
     return content + "end " + legacySnapshotChecksum(content) + "\n";
 }
 

@@ -126,7 +126,6 @@ TEST_F(RecoveryTest, TypingIsKeptAfterAPauseWithEverythingToRestoreIt)
     EXPECT_EQ(kept.sections, document().sections());
     EXPECT_EQ(kept.state.editorText, (std::vector<std::string>{"first line", "second"}));
     EXPECT_EQ(kept.state.fileName, "");
-    EXPECT_FALSE(kept.state.isSaved);
     EXPECT_FALSE(kept.state.isAccepted);
     EXPECT_EQ(kept.state.selectedSection, 1);
     EXPECT_EQ(kept.state.loadedSection, 1);
@@ -211,6 +210,56 @@ TEST_F(RecoveryTest, KeepForRecoveryNowWritesWithoutThePause)
     ASSERT_TRUE(exists(ourSnapshot()));
     EXPECT_EQ(ourSnapshotContent().state.editorText, std::vector<std::string>{"at once"});
 }
+
+// Running out of memory: the note is kept where it can be, and the box says
+// which way it went.
+
+struct OutOfMemoryCase {
+    std::string name;
+    bool typed;
+    bool folderSpoilt;
+    std::string told;
+    bool kept;
+};
+
+class RecoveryOutOfMemory : public RecoveryTest, public testing::WithParamInterface<OutOfMemoryCase>
+{
+};
+
+TEST_P(RecoveryOutOfMemory, KeepsTheNoteAndSaysSo)
+{
+    const OutOfMemoryCase &row = GetParam();
+    recoveryDelayMs = 60000;
+    openWindow();
+    if (row.typed)
+        type(QStringLiteral("typed before the end"));
+    if (row.folderSpoilt) {
+        // Refused as a private folder: others may write to it.
+        std::filesystem::create_directories(stateHome() + "/quillary");
+        std::filesystem::permissions(stateHome() + "/quillary", std::filesystem::perms::others_write,
+                                     std::filesystem::perm_options::add);
+    }
+    testing::internal::CaptureStderr();
+    window->tellOutOfMemory();
+    const std::string stderrText = testing::internal::GetCapturedStderr();
+    const std::string text = "Out of memory: Quillary must end. " + row.told;
+    EXPECT_EQ(prompts.errors(), std::vector<std::string>{text});
+    EXPECT_NE(stderrText.find("quillary: " + text + "\n"), std::string::npos) << stderrText;
+    ASSERT_EQ(exists(ourSnapshot()), row.kept);
+    if (row.kept) {
+        EXPECT_EQ(ourSnapshotContent().state.editorText, std::vector<std::string>{"typed before the end"});
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Recovery, RecoveryOutOfMemory,
+    testing::Values(
+        OutOfMemoryCase{"typing_is_kept", true, false, "The unsaved changes are kept and offered at the next start.",
+                        true},
+        OutOfMemoryCase{"typing_that_cannot_be_kept_is_told", true, true, "The unsaved changes could not be kept.",
+                        false},
+        OutOfMemoryCase{"nothing_unsaved_is_told", false, false, "Nothing unsaved is lost.", false}),
+    RowName());
 
 // The window's close after the questions.
 
@@ -340,7 +389,6 @@ NoteSnapshot leftBehind(const std::string &fileName, std::int64_t takenAt)
     NoteSnapshot snapshot;
     snapshot.state.takenAt = takenAt;
     snapshot.state.fileName = fileName;
-    snapshot.state.isSaved = true; // as it was then; recovered, it is unsaved all the same
     snapshot.state.isAccepted = false;
     snapshot.state.selectedSection = 1;
     snapshot.state.loadedSection = 1;
@@ -361,7 +409,7 @@ protected:
         m_live = leaveSnapshot(snapshotFileName(Instance{thisInstance().pid, thisInstance().startToken}) + ".x", {});
         std::filesystem::rename(m_live, ourSnapshot());
         m_live = ourSnapshot();
-        writeBytes(recoveryDir() + "/99999997-5.snapshot", "quillary-snapshot 1\ntaken 1");
+        writeBytes(recoveryDir() + "/99999997-5.snapshot", "quillary-snapshot 2\ntaken 1");
         testing::internal::CaptureStderr();
     }
 

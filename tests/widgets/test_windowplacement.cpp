@@ -58,6 +58,19 @@ TEST_F(WindowPlacement, NextWindowComesBackWhereTheLastClosed)
     EXPECT_EQ(window->frameGeometry(), frame);
 }
 
+TEST_F(WindowPlacement, TheStartReadsTheSettingsOnceForThePlacementToo)
+{
+    window->move(300, 200);
+    window->resize(500, 400);
+    const QRect frame = window->frameGeometry();
+    ASSERT_TRUE(window->close());
+    openWindow({}, false);
+    // Gone before the first show, which places the window as the start read it.
+    ASSERT_TRUE(QFile::remove(QString::fromStdString(settings())));
+    showWindow();
+    EXPECT_EQ(window->frameGeometry(), frame);
+}
+
 TEST_F(WindowPlacement, CancelledCloseWritesNothing)
 {
     type("unaccepted");
