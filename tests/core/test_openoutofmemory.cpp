@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
 // Opening a note that does not fit in the memory left fails as a read does:
 // the error box's I/O error for ENOMEM, the open note left as it was, also
 // where the program's new-handler would end it.

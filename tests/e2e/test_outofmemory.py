@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
 """End-to-end: the program under an address-space limit (prlimit --as) with a
 note that does not fit in it. A note too big to read fails as a read does
 and the window goes on; running out in a command ends the program with its
