@@ -8,6 +8,7 @@
 // Linear work keeps the ratios flat as N grows. Sizes in megabytes may be
 // given as arguments; the default is 1 10 50.
 #include "document/notefileio.h"
+#include "linesof80.h"
 #include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
@@ -31,14 +32,6 @@ std::string letters(size_t size)
     for (size_t i = 0; i < size; ++i)
         text[i] = char('a' + i % 26);
     return text;
-}
-
-std::vector<std::string> inLinesOf80(const std::string &text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size(); at += 80)
-        lines.push_back(text.substr(at, 80));
-    return lines;
 }
 
 struct Costs {

@@ -5,6 +5,7 @@
 // the same run. A key that lays out only what it changed keeps the ratio
 // near 1 at every size; one that lays out the whole paragraph grows with N.
 // Sizes in megabytes may be given as arguments; the default is 0.25 1.
+#include "linesof80.h"
 #include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
@@ -27,14 +28,6 @@ std::string paragraphOf(size_t size, bool words)
     for (size_t i = 0; i < size; ++i)
         text[i] = words && i % 8 == 7 ? ' ' : char('a' + i % 26);
     return text;
-}
-
-std::vector<std::string> inLinesOf80(const std::string &text)
-{
-    std::vector<std::string> lines;
-    for (size_t at = 0; at < text.size(); at += 80)
-        lines.push_back(text.substr(at, 80));
-    return lines;
 }
 
 void typeKey(QPlainTextEdit &editor)
