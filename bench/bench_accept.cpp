@@ -8,6 +8,7 @@
 // how many took over 50 ms). Then laying out paragraphs on one thread
 // against two. Sizes in megabytes may be given as arguments; the default is
 // 10 100.
+#include "scratchfolders.h"
 #include "sizes.h"
 #include "timing.h"
 #include "editor/displayedbreaks.h"
@@ -58,7 +59,8 @@ int main(int argc, char **argv)
 
     // No recovery snapshot after the character typed: it copies the whole
     // text, and the turns of the event loop measured are the learning's.
-    WindowOptions options;
+    const ScratchFolders scratch;
+    WindowOptions options = scratch.windowOptions();
     options.recoveryDelayMs = -1;
     TfrmMain window(options);
     window.show();

@@ -6,6 +6,7 @@
 // against the file's size, with what the section and the undo step hold.
 //   bench_acceptmemory [megabytes]     (default 100)
 // Needs no display (offscreen).
+#include "scratchfolders.h"
 #include "bignotefile.h"
 #include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
@@ -76,9 +77,9 @@ int main(int argc, char **argv)
     const double fileMb = double(std::filesystem::file_size(path)) / 1e6;
     const double empty = residentMb();
 
-    WindowOptions options;
+    const ScratchFolders scratch;
+    WindowOptions options = scratch.windowOptions();
     options.fileArgument = path.string();
-    options.iniFileName = path.string() + ".ini";
     TfrmMain window(options);
     window.show();
     QApplication::processEvents();
@@ -104,6 +105,5 @@ int main(int argc, char **argv)
     describe("section after", window.document().sections().front(), fileMb);
     std::printf("  %-22s %9.1f MB\n", "undo steps hold", double(window.document().history().heldBytes()) / 1e6);
     std::filesystem::remove(path);
-    std::filesystem::remove(path.string() + ".ini");
     return 0;
 }

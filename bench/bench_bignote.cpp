@@ -5,6 +5,7 @@
 // the time to scroll from the end to the start by the scroll bar.
 //   bench_bignote [megabytes]     (default 100; the case measured at 1000)
 // Needs no display (offscreen).
+#include "scratchfolders.h"
 #include "bignotefile.h"
 #include "window/tfrmmain.h"
 
@@ -46,9 +47,9 @@ int child(int argc, char **argv, const std::string &mode, const std::string &pat
     QElapsedTimer timer;
     timer.start();
     if (mode == "window") {
-        quillary::WindowOptions options;
+        const ScratchFolders scratch;
+        quillary::WindowOptions options = scratch.windowOptions();
         options.fileArgument = path;
-        options.iniFileName = path + ".ini";
         quillary::TfrmMain window(options);
         window.show();
         QCoreApplication::processEvents();

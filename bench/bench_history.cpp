@@ -4,6 +4,7 @@
 // best of several runs; and the memory that 20 accepts of a 20 MB section
 // keep for undo, against the note's own size.
 #include "document/notefileio.h"
+#include "scratchfolders.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
 #include "window/sectionlistbox.h"
@@ -72,7 +73,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    TfrmMain window;
+    const ScratchFolders scratch;
+    TfrmMain window(scratch.windowOptions());
     window.show();
     QApplication::processEvents();
     NoteDocument &note = window.document();

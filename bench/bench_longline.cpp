@@ -8,6 +8,7 @@
 // Linear work keeps the ratios flat as N grows. Sizes in megabytes may be
 // given as arguments; the default is 1 10 50.
 #include "document/notefileio.h"
+#include "scratchfolders.h"
 #include "linesof80.h"
 #include "sizes.h"
 #include "timing.h"
@@ -59,9 +60,9 @@ Costs inWindow(const std::vector<std::string> &lines, int runs)
     QTemporaryDir dir;
     const std::string file = dir.filePath(QStringLiteral("note.qlet")).toStdString();
     saveNoteFile(file, {TSection{"first", lines}});
-    WindowOptions options;
+    const ScratchFolders scratch;
+    WindowOptions options = scratch.windowOptions();
     options.fileArgument = file;
-    options.iniFileName = dir.filePath(QStringLiteral("quillbox.ini")).toStdString();
     std::unique_ptr<TfrmMain> window;
     const auto open = [&] {
         window = std::make_unique<TfrmMain>(options);

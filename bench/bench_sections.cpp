@@ -4,6 +4,7 @@
 // for the same text: setPlainText for loading, and a plain QTextLayout wrap
 // at the editor's width for accepting. Best of several runs.
 #include "document/notefileio.h"
+#include "scratchfolders.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
 #include "window/tfrmmain.h"
@@ -39,7 +40,8 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    TfrmMain window;
+    const ScratchFolders scratch;
+    TfrmMain window(scratch.windowOptions());
     window.show();
     auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
     QPlainTextEdit plain;

@@ -3,6 +3,7 @@
 // a bare window holding a list and a plain-text editor, in the same process:
 // the first time (what a user waits for at start) and the best of several.
 // Offscreen, no display needed.
+#include "scratchfolders.h"
 #include "timing.h"
 #include "window/tfrmmain.h"
 
@@ -10,7 +11,6 @@
 #include <QHBoxLayout>
 #include <QListWidget>
 #include <QPlainTextEdit>
-#include <QTemporaryDir>
 
 #include <cstdio>
 
@@ -18,7 +18,7 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
-    QTemporaryDir settings;
+    const ScratchFolders scratch;
     const int runs = 10;
 
     const Timing bare = timeRuns(runs, [] {}, [] {
@@ -30,10 +30,8 @@ int main(int argc, char **argv)
         window.show();
         QApplication::processEvents();
     });
-    const Timing quillary = timeRuns(runs, [] {}, [&settings] {
-        quillary::WindowOptions options;
-        options.iniFileName = settings.filePath(QStringLiteral("quillbox.ini")).toStdString();
-        quillary::TfrmMain window(options);
+    const Timing quillary = timeRuns(runs, [] {}, [&scratch] {
+        quillary::TfrmMain window(scratch.windowOptions());
         window.show();
         QApplication::processEvents();
     });
