@@ -14,7 +14,8 @@ ours() {
 
 missing=0
 while IFS= read -r -d '' file; do
-    if ! head -n 3 "$file" | grep -q 'SPDX-License-Identifier: GPL-3.0-or-later'; then
+    top=$(head -n 3 "$file")
+    if [[ $top != *'SPDX-License-Identifier: GPL-3.0-or-later'* ]]; then
         echo "no licence line: $file"
         missing=1
     fi
