@@ -470,7 +470,7 @@ void NoteDocument::reloadFromDisk()
     if (m_currentFileName.empty())
         return;
     const std::string path = m_currentFileName;
-    if ((!isSaved() || !m_isAccepted)
+    if (hasUnsavedWork()
         && !m_prompts.askYesNoDefaultNo("Reload " + path + " and lose your unsaved changes?", kQuestionCaption))
         return;
     openDocument(path);

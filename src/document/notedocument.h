@@ -29,6 +29,8 @@ public:
     const std::string &currentFileName() const { return m_currentFileName; }
     bool isSaved() const { return m_history.isSaved(); }
     bool isAccepted() const { return m_isAccepted; }
+    // Work a close or a reload would lose: unsaved changes or unaccepted text.
+    bool hasUnsavedWork() const { return !isSaved() || !m_isAccepted; }
     const NoteHistory &history() const { return m_history; }
     // The section whose text the editor holds, as loaded or as accepted
     // last; -1 when it holds none. Not the active section: a single click

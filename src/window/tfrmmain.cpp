@@ -65,7 +65,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
 
     buildToolBar();
     m_recovery = new RecoveryKeeper(
-        {[this] { return !(m_document.isSaved() && m_document.isAccepted()); },
+        {[this] { return m_document.hasUnsavedWork(); },
          [this] { return recoveryState(); }, [this] { return txtMain->textLines(); },
          [this]() -> const SectionList & { return m_document.sections(); }},
         options.recoveryDelayMs, this);
@@ -411,8 +411,7 @@ bool TfrmMain::keepForRecoveryNow()
 
 void TfrmMain::tellOutOfMemory()
 {
-    const bool unsaved = !(m_document.isSaved() && m_document.isAccepted());
-    const std::string text = outOfMemoryText(unsaved, keepForRecoveryNow());
+    const std::string text = outOfMemoryText(m_document.hasUnsavedWork(), keepForRecoveryNow());
     std::fprintf(stderr, "quillary: %s\n", text.c_str());
     m_prompts.showError(text, encodeText(m_applicationTitle));
 }
