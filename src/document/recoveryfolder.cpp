@@ -102,10 +102,7 @@ SnapshotSummary readSnapshotSummaryFile(const std::string &path)
             step = readSnapshotSummary(start, fileSize, summary, error);
             return step == SummaryStep::NeedMore;
         },
-        [&fileSize](std::uint64_t done, std::uint64_t total) {
-            if (done == 0)
-                fileSize = total;
-        });
+        {}, [&fileSize](const struct stat &opened) { fileSize = std::uint64_t(opened.st_size); });
     // The file ended before the size it had when opened: judged by what it holds.
     if (step == SummaryStep::NeedMore)
         step = readSnapshotSummary(start, start.size(), summary, error);
