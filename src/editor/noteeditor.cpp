@@ -72,6 +72,8 @@ NoteEditor::NoteEditor(QWidget *parent)
         m_edited = true;
         if (!m_movingWindow)
             forgetParkedCaret();
+        if (m_after.empty())
+            m_endPageStep.reset();
     });
     connect(document(), &QTextDocument::undoCommandAdded, this, [this] {
         // A new step starts where undo stood and drops every step above it.

@@ -125,6 +125,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
 
 private:
     // A place in the whole text: a paragraph and a position in its text.
@@ -163,6 +164,8 @@ private:
     // and those of `bytes` as a paragraph.
     int displayedLineCount(int paragraph) const;
     int lineCountOf(std::string_view bytes) const;
+    // The lines Qt would count as a page at the whole text's end.
+    int textEndPageStep() const;
     // Where paragraph `index` of `lines` breaks, learnt now unless remembered
     // (the settings checked by the caller).
     void breaksOf(const LineStack &lines, std::size_t index, Breaks &breaks) const;
@@ -257,6 +260,13 @@ private:
     bool m_breakFillPending = false;
     std::size_t m_breakFillNext = 0; // among those before, then those after
     bool m_breakFillFound = false; // since the walk last went back to the first paragraph
+    // The text's end changes only while the window holds it.
+    struct EndPageStep {
+        LayoutSettings settings;
+        int viewportHeight = 0;
+        int lines = 0;
+    };
+    mutable std::optional<EndPageStep> m_endPageStep;
 };
 
 } // namespace quillary

@@ -369,7 +369,11 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
                 {5, 4090}, {300, 200}}},
     WindowCase{"bar_to_a_paragraph_near_the_windows_end_then_a_click",
                {keys(Qt::Key_Home, 1, Qt::ControlModifier), scrollTo(29), clickedAt(QPoint(40, 150))},
-               {shortParagraphsWith(40, -1, ""), {6, 1066}, {300, 200}}}),
+               {shortParagraphsWith(40, -1, ""), {6, 1066}, {300, 200}}},
+    // Taller lines of other scripts at the text's end than at the window's.
+    WindowCase{"wheel_turned_by_more_than_a_page_far_from_the_end_then_a_click",
+               {scrollTo(13), wheeled(600), clickedAt(QPoint(136, 52))},
+               {mixedText(104, 600, 7), {20, 3781}, {272, 139}}}),
     quillary::RowName());
 
 TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
