@@ -91,6 +91,10 @@ NoteEditor::NoteEditor(QWidget *parent)
     connect(document(), &QTextDocument::undoAvailable, this, forgetMarksStepsWhenCleared);
     connect(document(), &QTextDocument::redoAvailable, this, forgetMarksStepsWhenCleared);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (m_movingWindow && m_pageKeyHeight)
+            m_pageKeyHeight->forgottenByQt = true;
+        else if (!m_paging && !m_movingWindow)
+            m_pageKeyHeight.reset();
         if (!m_userEdit)
             stepOffMarks(false);
         scheduleWindowCheck();
@@ -290,6 +294,10 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
     }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {
         event->matches(QKeySequence::Undo) ? undoEdit() : redoEdit();
+        return;
+    }
+    if (isPageKey(event)) {
+        userEdit([&] { pageKey(event); }, backwards);
         return;
     }
     if (!event->text().contains(QChar(breakMark))) {

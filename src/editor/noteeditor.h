@@ -166,6 +166,13 @@ private:
     int lineCountOf(std::string_view bytes) const;
     // The lines Qt would count as a page at the whole text's end.
     int textEndPageStep() const;
+    static bool isPageKey(const QKeyEvent *event);
+    // Runs a page key as Qt runs it over the whole text (see noteeditorpaging.cpp).
+    void pageKey(QKeyEvent *event);
+    // Where `cursor` stands from the view's top, in fractions of a pixel.
+    qreal caretTop(const QTextCursor &cursor) const;
+    // Whether the view, from its top block down, holds the text's end.
+    bool showsDocumentEnd() const;
     // Where paragraph `index` of `lines` breaks, learnt now unless remembered
     // (the settings checked by the caller).
     void breaksOf(const LineStack &lines, std::size_t index, Breaks &breaks) const;
@@ -267,6 +274,15 @@ private:
         int lines = 0;
     };
     mutable std::optional<EndPageStep> m_endPageStep;
+    // The caret's height in the view for the next page key, kept until the
+    // caret is placed otherwise than by a page key or a moved window; and
+    // whether Qt has forgotten it, as it does when the window moves.
+    struct PageKeyHeight {
+        qreal y = 0;
+        bool forgottenByQt = false;
+    };
+    std::optional<PageKeyHeight> m_pageKeyHeight;
+    bool m_paging = false;
 };
 
 } // namespace quillary

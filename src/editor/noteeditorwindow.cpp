@@ -248,6 +248,7 @@ void NoteEditor::showEndOfText(ViewTop top)
     std::reverse(taken.begin(), taken.end());
     replaceDocumentText(taken);
     forgetParkedCaret();
+    m_pageKeyHeight.reset(); // the caret is placed anew, at the end
     const QScopedValueRollback<bool> moving(m_movingWindow, true);
     if (isVisible()) {
         placeView(top);

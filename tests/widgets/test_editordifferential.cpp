@@ -11,10 +11,10 @@
 // view after a resize over line counts it estimated), the others are
 // brought to the windowed editor's state, each in a function of its own.
 //
-// Still found, and not yet mended: a page key that itself moves the window
-// can leave the caret at another height in the view than Qt leaves it
-// (QUILLARY_EDITOR_DIFF_REPLAY=50101:26,29,30,32). Until then
-// scripts/fuzz.sh plays it, not ctest.
+// Still found, and not yet mended: the section bar moved to a paragraph
+// near the text's end can leave the view a line from where Qt leaves it
+// (QUILLARY_EDITOR_DIFF_REPLAY=318:0,1). Until then scripts/fuzz.sh plays
+// it, not ctest.
 //
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
@@ -493,16 +493,21 @@ void placeCaret(QPlainTextEdit &editor, const NoteEditor::CaretPlaces &places)
     editor.setTextCursor(cursor);
 }
 
+// The line that fills the top of the view: Qt may leave the one above it
+// showing a pixel, when it places the view in fractions of a pixel.
+QTextCursor topOfView(QPlainTextEdit &editor)
+{
+    return editor.cursorForPosition(QPoint(0, editor.fontMetrics().lineSpacing() / 2));
+}
+
 // Laying a text out anew at another width, Qt keeps the view's top line,
 // and where the view may end depends on the line counts it has estimated
 // for paragraphs not yet laid out; those differ with what each editor laid
 // out before. After a resize the others take the windowed editor's view.
 void showViewOf(NoteEditor &windowed, QPlainTextEdit &other)
 {
-    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(windowed.document()->documentLayout());
-    const QTextBlock top = windowed.document()->findBlock(windowed.cursorForPosition(QPoint(0, 0)).position());
-    layout->ensureBlockLayout(top);
-    const int line = windowed.verticalScrollBar()->value() - top.firstLineNumber();
+    const QTextCursor top = topOfView(windowed);
+    const int line = top.block().layout()->lineForTextPosition(top.positionInBlock()).lineNumber();
     const QTextBlock same = other.document()->findBlockByNumber(windowed.windowStart() + top.blockNumber());
     qobject_cast<QPlainTextDocumentLayout *>(other.document()->documentLayout())->ensureBlockLayout(same);
     other.verticalScrollBar()->setValue(same.firstLineNumber() + line);
@@ -513,36 +518,36 @@ bool isPageKey(const Action &action)
     return action.act == Act::PageUp || action.act == Act::PageDown;
 }
 
-// Each page key across a move of the window may leave the caret a displayed
-// line from where it leaves it in the whole text (Qt forgets the caret's
-// remembered height when the caret is placed anew): that much is taken as
-// agreement, and the others' carets follow the windowed one's.
+// A page key goes a page from the view, and which line comes to the top
+// turns on whether a paragraph fits the view, measured in fractions of a
+// pixel that Qt sums from where its view last stood. A window built anew
+// starts that sum afresh, so a page key may leave the view a paragraph's
+// lines from where Qt leaves it over the whole text, and the caret, which
+// keeps its height in the view, as far and a line. That much is taken as agreement,
+// and the others take the windowed editor's view and caret.
 bool pageKeyLineApart(const Action &action, Players &players, const Seen &windowed, const Seen &whole)
 {
-    if (!isPageKey(action) || windowed.caret == whole.caret)
+    if (!isPageKey(action))
         return false;
-    const int apart = lineAt(players.whole, windowed.caret.paragraph, windowed.caret.column)
+    const QTextCursor windowedTop = topOfView(players.windowed);
+    const QTextCursor wholeTop = topOfView(players.whole);
+    const int windowedTopParagraph = players.windowed.windowStart() + windowedTop.blockNumber();
+    const int viewApart = lineAt(players.whole, windowedTopParagraph, windowedTop.positionInBlock())
+        - lineAt(players.whole, wholeTop.blockNumber(), wholeTop.positionInBlock());
+    const int caretApart = lineAt(players.whole, windowed.caret.paragraph, windowed.caret.column)
         - lineAt(players.whole, whole.caret.paragraph, whole.caret.column);
-    if (apart < -action.times || apart > action.times)
+    const int paragraphLines = std::max(
+        players.whole.document()->findBlockByNumber(windowedTopParagraph).layout()->lineCount(),
+        wholeTop.block().layout()->lineCount());
+    if ((viewApart == 0 && windowed.caret == whole.caret) || std::abs(viewApart) > paragraphLines
+        || std::abs(caretApart - viewApart) > 1)
         return false;
-    placeCaret(players.whole, windowed.caret);
-    placeCaret(players.bare, windowed.caret);
+    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
+        if (!(windowed.caret == whole.caret))
+            placeCaret(*other, windowed.caret);
+        showViewOf(players.windowed, *other);
+    }
     return true;
-}
-
-// Qt's page keys keep the caret at the height in the view where the last
-// page key left it, until the caret is placed otherwise. A moved window
-// places it anew, so the others forget that height too before the next
-// page key of the windowed editor (moving the caret away and back).
-void forgetPageKeyHeight(QPlainTextEdit &editor)
-{
-    const QTextCursor caret = editor.textCursor();
-    const int view = editor.verticalScrollBar()->value();
-    QTextCursor elsewhere = caret;
-    elsewhere.setPosition(caret.position() == 0 ? 1 : 0);
-    editor.setTextCursor(elsewhere);
-    editor.setTextCursor(caret);
-    editor.verticalScrollBar()->setValue(view);
 }
 
 // Up and Down aim at a height Qt keeps in fractions of a pixel, taken from
@@ -571,11 +576,11 @@ bool verticalMoveCharacterApart(const Action &action, Players &players, const Se
     return true;
 }
 
-// An action as the steps compared one by one: each Up and Down on its own,
-// as a character apart after one may be a line apart after the next.
+// An action as the steps compared one by one: each Up, Down and page key on
+// its own, as a character or a line apart after one may be more after the next.
 std::vector<Action> comparedSteps(const Action &action)
 {
-    if ((action.act != Act::Up && action.act != Act::Down) || action.times <= 1)
+    if ((action.act != Act::Up && action.act != Act::Down && !isPageKey(action)) || action.times <= 1)
         return {action};
     Action single = action;
     single.times = 1;
@@ -590,13 +595,6 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
     QClipboard *clipboard = QGuiApplication::clipboard();
     clipboard->setText(QStringLiteral("clip"));
     std::string shared = "clip";
-    // Paragraphs before and after the window: an edit inside it changes neither.
-    const auto windowOf = [&] {
-        const NoteEditor &w = players.windowed;
-        return std::make_pair(w.windowStart(), w.paragraphCount() - w.windowStart() - w.document()->blockCount());
-    };
-    auto window = windowOf();
-    bool windowMoved = false; // since the windowed editor's last page key
     for (std::size_t step = 0; step < actions.size(); ++step) {
         for (Action action : comparedSteps(c.actions[actions[step]])) {
             if (documentedDifference(action, players.windowed, players.whole))
@@ -615,13 +613,8 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
                     continue;
                 clipboard->setText(QString::fromStdString(shared));
                 editor->setFocus();
-                if (editor != &players.windowed && isPageKey(action) && windowMoved)
-                    forgetPageKeyHeight(*editor);
                 play(action, *editor);
-                if (editor == &players.windowed) {
-                    windowMoved = windowMoved || windowOf() != window;
-                    window = windowOf();
-                } else if (action.act == Act::Resize) {
+                if (editor != &players.windowed && action.act == Act::Resize) {
                     showViewOf(players.windowed, *editor);
                 }
                 Seen s = seen(*editor);
@@ -634,8 +627,6 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
                 for (Seen &other : seenNow)
                     other.caret = seenNow.front().caret;
             }
-            if (isPageKey(action))
-                windowMoved = false;
             for (std::size_t other = 1; other < seenNow.size(); ++other) {
                 const std::string d = difference(seenNow.front(), seenNow[other]);
                 if (!d.empty())

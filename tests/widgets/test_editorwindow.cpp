@@ -418,6 +418,23 @@ TEST_F(EditorWindow, PageKeysGoAPageAtATimeAcrossTheWindow)
     }
 }
 
+TEST_F(EditorWindow, PageKeysKeepTheCaretsHeightInTheViewAcrossTheWindow)
+{
+    // Qt keeps the height for a run of page keys; a moved window places the
+    // caret anew, and Qt alone would take the height afresh, a pixel or a
+    // line from where it was.
+    std::vector<int> heights[2];
+    for (NoteEditor *editor : {&windowed, &whole}) {
+        clickedAt(QPoint(40, 60))(*editor, editor == &windowed);
+        for (int i = 0; i < 40; ++i) {
+            keys(i < 25 ? Qt::Key_PageUp : Qt::Key_PageDown)(*editor, editor == &windowed);
+            heights[editor == &whole].push_back(editor->cursorRect().y());
+        }
+    }
+    for (std::size_t i = 0; i < heights[0].size(); ++i)
+        EXPECT_NEAR(heights[0][i], heights[1][i], 1) << "after page key " << i + 1;
+}
+
 TEST_F(EditorWindow, LinesMatchAfterTheWidthChanges)
 {
     for (NoteEditor *editor : {&windowed, &whole}) {
