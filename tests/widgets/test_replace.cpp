@@ -9,6 +9,7 @@
 #include "document/notefile.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTextBlock>
@@ -183,6 +184,17 @@ TEST_F(ReplaceTest, ReplaceAllReachesTheWholeTextOfAWindowedEditor)
     EXPECT_EQ(document().sections()[0].Lines, lines);
     EXPECT_FALSE(document().isAccepted());
     EXPECT_TRUE(document().isSaved()) << "nothing stored changed";
+}
+
+TEST_F(ReplaceTest, ReplaceAllHonoursMatchCaseAndWholeWords)
+{
+    openNote({{"A", {"Cat cat concat cats"}}});
+    replace(QStringLiteral("cat"), QStringLiteral("dog"));
+    window->findChild<QCheckBox *>(QStringLiteral("findMatchCase"))->click();
+    window->findChild<QCheckBox *>(QStringLiteral("findWholeWords"))->click();
+    QTest::mouseClick(window->findChild<QWidget *>(QStringLiteral("replaceAll")), Qt::LeftButton);
+    EXPECT_EQ(replaceStatus(), QStringLiteral("1 replaced in 1 section"));
+    EXPECT_EQ(editorParagraphs()[0], "Cat dog concat cats");
 }
 
 TEST_F(ReplaceTest, ReplaceAllWithoutMatchesChangesNothing)
