@@ -13,6 +13,7 @@ KeyList keyList()
              {keys::save, "Save the note (asks for a name when it has none)"},
              {keys::saveAs, "Save the note as another file"},
              {keys::find, "Find in the note"},
+             {keys::replace, "Replace in the note"},
              {keys::menu, "Open the menu"},
              {keys::quit, "Close the window"},
          }},
@@ -45,6 +46,8 @@ KeyList keyList()
          {
              {"Enter, Shift+Enter", "Go to the next or the previous match"},
              {"Escape", "Close the find bar"},
+             {"Enter in the replace field, Alt+E", "Replace the selected match and go to the next"},
+             {"Alt+A", "Replace every match in the note"},
          }},
     };
 }

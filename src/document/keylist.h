@@ -14,6 +14,7 @@ inline constexpr char openNote[] = "Ctrl+O";
 inline constexpr char save[] = "Ctrl+S";
 inline constexpr char saveAs[] = "Ctrl+Shift+S";
 inline constexpr char find[] = "Ctrl+F";
+inline constexpr char replace[] = "Ctrl+H";
 inline constexpr char menu[] = "Alt+M";
 inline constexpr char quit[] = "Ctrl+Q";
 } // namespace keys

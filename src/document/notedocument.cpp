@@ -274,6 +274,16 @@ void NoteDocument::redo()
     showRestored(m_history.redo(m_sections, [this](int index) { return unacceptedTextOf(index); }));
 }
 
+NoteReplaceResult NoteDocument::replaceAll(const TextSearcher &searcher, std::string_view replacement)
+{
+    NoteReplaceResult result = replaceInSections(m_sections, m_loadedSection, searcher, replacement);
+    if (result.count == 0)
+        return result;
+    m_history.linesChanged(std::exchange(result.previous, {}), m_view.selectedIndex());
+    m_view.stateChanged();
+    return result;
+}
+
 void NoteDocument::showRestored(std::optional<int> selected)
 {
     if (!selected)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/notehistory.h"
+#include "document/notereplace.h"
 #include "document/prompts.h"
 #include "document/section.h"
 #include "document/snapshotfile.h"
@@ -76,6 +77,11 @@ public:
     // deleted section comes back with the unaccepted text it had.
     void undo();
     void redo();
+    // Replaces every match in the sections' lines, as one step to undo;
+    // the editor's text stands for the loaded section, whose lines are
+    // left to the editor's own replace. The note is unsaved if any changed;
+    // the counts are returned, the lines' old texts kept by the history.
+    NoteReplaceResult replaceAll(const TextSearcher &searcher, std::string_view replacement);
     void freeSections();
 
     // False when the note's own file was changed by another program and the

@@ -122,6 +122,13 @@ void NoteHistory::moved(int from, int to, int selectedBefore)
     record({Change::Move, from, to, {}, {}, selectedBefore, to});
 }
 
+void NoteHistory::linesChanged(std::vector<ChangedLine> previous, int selectedBefore)
+{
+    Step step{Change::InPlace, -1, -1, {}, {}, selectedBefore, selectedBefore};
+    step.changed = std::move(previous);
+    record(std::move(step));
+}
+
 void NoteHistory::record(Step step)
 {
     for (size_t i = m_position; i < m_steps.size(); ++i)
@@ -205,6 +212,8 @@ void NoteHistory::take(Step &step, SectionList &sections, bool forwards, const E
 size_t NoteHistory::stepBytes(const Step &step)
 {
     size_t bytes = sizeof(Step) + bytesOf(step.held) + step.lines.heldBytes();
+    for (const ChangedLine &changed : step.changed)
+        bytes += sizeof(ChangedLine) + changed.text.size();
     if (step.editorText)
         bytes += bytesOf(*step.editorText);
     return bytes;
@@ -218,6 +227,7 @@ int NoteHistory::whereNow(int index) const
     switch (last.change) {
     case Change::Lines:
     case Change::Name:
+    case Change::InPlace:
         return index;
     case Change::Insert:
     case Change::Remove:
@@ -234,6 +244,12 @@ int NoteHistory::whereNow(int index) const
 
 void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)
 {
+    if (step.change == Change::InPlace) {
+        // Its own mirror: each line trades texts with the step.
+        for (ChangedLine &changed : step.changed)
+            std::swap(sections[size_t(changed.section)].Lines[changed.line], changed.text);
+        return;
+    }
     const auto at = sections.begin() + step.index;
     switch (step.change) {
     case Change::Lines: {
@@ -260,6 +276,8 @@ void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)
             step.held = std::move(*at);
             sections.erase(at);
         }
+        break;
+    case Change::InPlace: // taken above
         break;
     case Change::Move:
         if (forwards)

@@ -12,6 +12,13 @@
 
 namespace quillary {
 
+// A line changed where it stands, as Replace All changes lines across sections.
+struct ChangedLine {
+    int section = 0;
+    size_t line = 0;
+    std::string text; // what the line holds on the other side of the step
+};
+
 // The changes made to a note's sections, one step per operation, to undo and
 // redo, and where among them the note was last saved. A step keeps only what
 // is out of the note at the moment (a section's other text or name, a removed
@@ -54,6 +61,9 @@ public:
     void removed(int index, TSection section, int selectedBefore,
                  std::optional<std::vector<std::string>> editorText = std::nullopt);
     void moved(int from, int to, int selectedBefore);
+    // Lines of several sections changed in place, as one step; `previous`
+    // holds each one's text before.
+    void linesChanged(std::vector<ChangedLine> previous, int selectedBefore);
     // The note counts as changed though nothing was done to undo, as when
     // the editor's lines are accepted into a section that holds them already;
     // until the next step, undo, redo or save.
@@ -81,7 +91,7 @@ public:
     int whereNow(int index) const;
 
 private:
-    enum class Change { Lines, Name, Insert, Remove, Move };
+    enum class Change { Lines, Name, Insert, Remove, Move, InPlace };
     struct Step {
         Change change;
         int index; // the section concerned; for a move, where it stood before
@@ -95,6 +105,8 @@ private:
         size_t first = 0;
         size_t count = 0;
         LinesPatch lines{};
+        // For lines changed in place: the text each one does not hold at the moment.
+        std::vector<ChangedLine> changed{};
     };
 
     void clearSteps();

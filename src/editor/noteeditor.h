@@ -104,6 +104,17 @@ public:
     // Shows exactly the text that textLines() gave; raises changed() once.
     void restoreText(const std::vector<std::string> &text);
 
+    // Gives each paragraph of the whole text as bytes; true when `rewritten`
+    // now holds the paragraph's new bytes, false to keep it.
+    using ParagraphRewrite = std::function<bool(std::string_view paragraph, std::string &rewritten)>;
+    // Rewrites the paragraphs `rewrite` changes, raising changed() once when
+    // any did; false when none did. A text held whole changes in one step
+    // the user can undo; a windowed one cannot be undone in part, so its
+    // undo steps go, as when the window moves.
+    bool rewriteParagraphs(const ParagraphRewrite &rewrite);
+    // Puts `bytes` in place of the selection as typing would, one step to undo.
+    void replaceSelection(std::string_view bytes);
+
 Q_SIGNALS:
     void changed();
     void entered();

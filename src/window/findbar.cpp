@@ -2,6 +2,7 @@
 #include "window/findbar.h"
 
 #include "document/notedocument.h"
+#include "document/notereplace.h"
 #include "editor/breakmarks.h"
 #include "editor/bytetext.h"
 #include "editor/noteeditor.h"
@@ -16,6 +17,7 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTimer>
+#include <QVBoxLayout>
 
 #include <algorithm>
 
@@ -52,6 +54,12 @@ FindBar::FindBar(NoteDocument &document, NoteEditor *editor, SectionListBox *lis
     , m_matchCase(new QCheckBox(QStringLiteral("Match case"), this))
     , m_wholeWords(new QCheckBox(QStringLiteral("Whole words"), this))
     , m_status(new QLabel(this))
+    , m_replaceRow(new QWidget(this))
+    , m_replaceField(new QLineEdit(m_replaceRow))
+    // Alt+R is the recovery bar's, Alt+M the menu's: Replace takes its second letter.
+    , m_replace(new QPushButton(QStringLiteral("R&eplace"), m_replaceRow))
+    , m_replaceAll(new QPushButton(QStringLiteral("Replace &All"), m_replaceRow))
+    , m_replaceStatus(new QLabel(m_replaceRow))
     , m_refresh(new QTimer(this))
 {
     setObjectName(QStringLiteral("findBar"));
@@ -68,17 +76,37 @@ FindBar::FindBar(NoteDocument &document, NoteEditor *editor, SectionListBox *lis
     m_matchCase->setObjectName(QStringLiteral("findMatchCase"));
     m_wholeWords->setObjectName(QStringLiteral("findWholeWords"));
     m_status->setObjectName(QStringLiteral("findStatus"));
+    m_replaceRow->setObjectName(QStringLiteral("replaceRow"));
+    m_replaceField->setObjectName(QStringLiteral("replaceField"));
+    m_replaceField->setAccessibleName(QStringLiteral("Replace with"));
+    m_replaceField->setPlaceholderText(QStringLiteral("Replace with"));
+    m_replaceField->setValidator(new FirstLineValidator(m_replaceField));
+    m_replaceField->installEventFilter(this);
+    m_replace->setObjectName(QStringLiteral("replaceOne"));
+    m_replaceAll->setObjectName(QStringLiteral("replaceAll"));
+    m_replaceStatus->setObjectName(QStringLiteral("replaceStatus"));
     m_refresh->setSingleShot(true);
     m_refresh->setInterval(refreshDelayMs);
 
-    auto *layout = new QHBoxLayout(this);
+    auto *findRow = new QHBoxLayout;
+    findRow->addWidget(m_field, 1);
+    findRow->addWidget(m_previous);
+    findRow->addWidget(m_next);
+    findRow->addWidget(m_matchCase);
+    findRow->addWidget(m_wholeWords);
+    findRow->addWidget(m_status, 1);
+    auto *replaceRow = new QHBoxLayout(m_replaceRow);
+    replaceRow->setContentsMargins(0, 0, 0, 0);
+    replaceRow->addWidget(m_replaceField, 1);
+    replaceRow->addWidget(m_replace);
+    replaceRow->addWidget(m_replaceAll);
+    replaceRow->addWidget(m_replaceStatus, 1);
+    auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 2, 4, 2);
-    layout->addWidget(m_field, 1);
-    layout->addWidget(m_previous);
-    layout->addWidget(m_next);
-    layout->addWidget(m_matchCase);
-    layout->addWidget(m_wholeWords);
-    layout->addWidget(m_status, 1);
+    layout->addLayout(findRow);
+    layout->addWidget(m_replaceRow);
+    // From the text to find straight to its replacement, as in other editors.
+    setTabOrder(m_field, m_replaceField);
 
     connect(m_field, &QLineEdit::textChanged, this, &FindBar::search);
     connect(m_matchCase, &QCheckBox::toggled, this, &FindBar::search);
@@ -86,11 +114,28 @@ FindBar::FindBar(NoteDocument &document, NoteEditor *editor, SectionListBox *lis
     connect(m_previous, &QPushButton::clicked, this, &FindBar::findPrevious);
     connect(m_next, &QPushButton::clicked, this, &FindBar::findNext);
     connect(m_refresh, &QTimer::timeout, this, &FindBar::search);
+    connect(m_replace, &QPushButton::clicked, this, &FindBar::replaceCurrent);
+    connect(m_replaceAll, &QPushButton::clicked, this, &FindBar::replaceAll);
+    // What the last Replace All did is news only while the search stays as it was.
+    connect(m_matchCase, &QCheckBox::toggled, m_replaceStatus, &QLabel::clear);
+    connect(m_wholeWords, &QCheckBox::toggled, m_replaceStatus, &QLabel::clear);
+    connect(m_field, &QLineEdit::textChanged, m_replaceStatus, &QLabel::clear);
 }
 
 void FindBar::open()
 {
-    show();
+    openWith(false);
+}
+
+void FindBar::openReplace()
+{
+    openWith(true);
+}
+
+void FindBar::openWith(bool replacing)
+{
+    m_replaceRow->setVisible(replacing);
+    QFrame::show();
     m_field->setFocus();
     m_field->selectAll();
     search();
@@ -137,24 +182,90 @@ bool FindBar::eventFilter(QObject *watched, QEvent *event)
             return true;
         }
     }
+    if (watched == m_replaceField && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            replaceCurrent();
+            return true;
+        }
+    }
     return QFrame::eventFilter(watched, event);
+}
+
+TextSearcher FindBar::searcher() const
+{
+    return TextSearcher(encodeText(m_field->text()),
+                        SearchOptions{m_matchCase->isChecked(), m_wholeWords->isChecked()});
 }
 
 void FindBar::search()
 {
     m_refresh->stop();
-    const TextSearcher searcher(encodeText(m_field->text()),
-                                SearchOptions{m_matchCase->isChecked(), m_wholeWords->isChecked()});
-    m_result = searchNote(m_document.sections(), editorText(), searcher);
+    m_result = searchNote(m_document.sections(), editorText(), searcher());
     showCounts(m_result.countPerSection);
     showStatus();
 }
 
-void FindBar::move(Direction direction)
+void FindBar::replaceCurrent()
 {
     if (m_refresh->isActive())
         search();
-    std::optional<std::size_t> index = stepToHit(m_result.hits, m_current, direction);
+    if (!currentMatchIsSelected()) {
+        move(Direction::Forward);
+        return;
+    }
+    const std::string replacement = encodeText(m_replaceField->text());
+    m_editor->replaceSelection(replacement);
+    // On from the end of the replacement: what it holds is never a match.
+    m_current->offset += replacement.size();
+    search();
+    move(Direction::Forward, true);
+}
+
+void FindBar::replaceAll()
+{
+    const TextSearcher searcher = this->searcher();
+    if (searcher.isEmpty())
+        return;
+    const std::string replacement = encodeText(m_replaceField->text());
+    const NoteReplaceResult inSections = m_document.replaceAll(searcher, replacement);
+    std::size_t inEditor = 0;
+    m_editor->rewriteParagraphs([&](std::string_view paragraph, std::string &out) {
+        const std::size_t count = replaceMatches(paragraph, searcher, replacement, out);
+        inEditor += count;
+        return count > 0;
+    });
+    const bool editorHasSection = m_document.loadedSection() >= 0;
+    std::size_t sections = std::size_t(
+        std::count_if(inSections.countPerSection.begin(), inSections.countPerSection.end(),
+                      [](std::size_t count) { return count > 0; }));
+    if (inEditor > 0 && editorHasSection)
+        ++sections;
+    m_current.reset();
+    search();
+    m_replaceStatus->setText(QString::fromStdString(
+        replaceSummary(inSections.count + inEditor, sections, inEditor > 0 && !editorHasSection)));
+}
+
+bool FindBar::currentMatchIsSelected()
+{
+    if (!m_current)
+        return false;
+    const auto hit = std::find_if(m_result.hits.begin(), m_result.hits.end(),
+                                  [this](const SearchHit &h) { return h.place == *m_current; });
+    if (hit == m_result.hits.end() || hit->source != HitSource::Editor)
+        return false;
+    const QTextCursor selected = m_editor->textCursor();
+    const QTextCursor match = cursorOf(*hit);
+    return !match.isNull() && selected.selectionStart() == match.selectionStart()
+        && selected.selectionEnd() == match.selectionEnd();
+}
+
+void FindBar::move(Direction direction, bool inclusive)
+{
+    if (m_refresh->isActive())
+        search();
+    std::optional<std::size_t> index = stepToHit(m_result.hits, m_current, direction, inclusive);
     if (!index)
         return;
     SearchHit hit = m_result.hits[*index];
@@ -187,9 +298,16 @@ EditorText FindBar::editorText() const
 
 void FindBar::selectInEditor(const SearchHit &hit)
 {
+    const QTextCursor cursor = cursorOf(hit);
+    if (!cursor.isNull())
+        m_editor->setTextCursor(cursor);
+}
+
+QTextCursor FindBar::cursorOf(const SearchHit &hit)
+{
     const QTextBlock block = m_editor->paragraphBlock(hit.place.line);
     if (!block.isValid())
-        return;
+        return {};
     // A match begins and ends between characters, so its bytes decode on their
     // own; the editor holds them with break marks in long words.
     const QString shown = block.text();
@@ -200,7 +318,7 @@ void FindBar::selectInEditor(const SearchHit &hit)
     QTextCursor cursor(block);
     cursor.setPosition(block.position() + positionAmongMarks(shown, start));
     cursor.setPosition(block.position() + positionAmongMarks(shown, end - 1) + 1, QTextCursor::KeepAnchor);
-    m_editor->setTextCursor(cursor);
+    return cursor;
 }
 
 void FindBar::showCounts(const std::vector<std::size_t> &counts)

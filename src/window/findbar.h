@@ -4,6 +4,7 @@
 #include "document/notesearch.h"
 
 #include <QFrame>
+#include <QTextCursor>
 
 #include <optional>
 
@@ -24,6 +25,10 @@ class SectionListBox;
 // note's sections as stored, with the editor's text in place of the section
 // it belongs to, and the list shows how many matches each section holds.
 // A match in another section is reached through the note, which loads it.
+// Opened for replacing, a second row holds the replacement, Replace (the
+// selected match, then on to the next) and Replace All (every section's
+// lines as one step of the note's undo, and the editor's text as an edit
+// of its own). Names are found but never replaced: renaming is a command.
 class FindBar : public QFrame
 {
     Q_OBJECT
@@ -31,12 +36,16 @@ class FindBar : public QFrame
 public:
     FindBar(NoteDocument &document, NoteEditor *editor, SectionListBox *list, QWidget *parent);
 
-    // Shows the bar with its field focused and the field's text selected.
+    // Shows the bar with its field focused and the field's text selected;
+    // without the replace row, or with it.
     void open();
+    void openReplace();
     // The note or the editor's text changed: search again shortly, while shown.
     void noteChanged();
     void findNext();
     void findPrevious();
+    void replaceCurrent();
+    void replaceAll();
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
@@ -45,8 +54,14 @@ protected:
 private:
     // Hides the bar, drops its marks in the list and gives the editor the keyboard.
     void dismiss();
+    void openWith(bool replacing);
     void search();
-    void move(Direction direction);
+    TextSearcher searcher() const;
+    // `inclusive`: a match that begins where the last one was left counts.
+    void move(Direction direction, bool inclusive = false);
+    // Whether the editor's selection is the match moved to last.
+    bool currentMatchIsSelected();
+    QTextCursor cursorOf(const SearchHit &hit);
     EditorText editorText() const;
     void selectInEditor(const SearchHit &hit);
     void showCounts(const std::vector<std::size_t> &counts);
@@ -61,6 +76,11 @@ private:
     QCheckBox *m_matchCase;
     QCheckBox *m_wholeWords;
     QLabel *m_status;
+    QWidget *m_replaceRow;
+    QLineEdit *m_replaceField;
+    QPushButton *m_replace;
+    QPushButton *m_replaceAll;
+    QLabel *m_replaceStatus;
     // Edits come in bursts; a big note is searched again once they pause.
     QTimer *m_refresh;
 

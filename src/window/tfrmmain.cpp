@@ -150,6 +150,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
 
     connect(new QShortcut(portableKeys(keys::find), this), &QShortcut::activated, findBar,
             &FindBar::open);
+    connect(new QShortcut(portableKeys(keys::replace), this), &QShortcut::activated, findBar,
+            &FindBar::openReplace);
 
     run([this, &options] { FormCreate(options); });
     m_recoveryBar->offerStaleSnapshots();

@@ -22,6 +22,7 @@ void TfrmMain::addMenuEntries()
     m_menu->addButtonEntry(tr("Save &As…"), btnSaveAs, keys::saveAs);
     m_menu->addSeparator();
     m_menu->addCommandEntry(tr("&Find…"), keys::find, [this] { findBar->open(); });
+    m_menu->addCommandEntry(tr("R&eplace…"), keys::replace, [this] { findBar->openReplace(); });
     m_menu->addSeparator();
     m_menu->addCommandEntry(tr("&Keyboard shortcuts"), nullptr, [this] { m_prompts.showKeys(keyList()); });
     m_menu->addCommandEntry(tr("A&bout Quillary"), nullptr, [this] { m_prompts.showAbout(aboutQuillary()); });

@@ -142,6 +142,7 @@ TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
         {"Save", "Ctrl+S"},
         {"Save As…", "Ctrl+Shift+S"},
         {"Find…", "Ctrl+F"},
+        {"Replace…", "Ctrl+H"},
         {"Keyboard shortcuts", ""},
         {"About Quillary", ""},
         {"Quit", "Ctrl+Q"},
@@ -190,6 +191,7 @@ const ChooseCase chooseCases[] = {
     {"save_writes_the_note_to_its_file", "Save", Start::Opened, {}, false, true},
     {"save_as_shows_the_save_dialog", "Save As…", Start::Opened, {"save"}},
     {"find_opens_the_find_bar", "Find…", Start::NewNote, {}, false, false, true},
+    {"replace_opens_the_find_bar", "Replace…", Start::NewNote, {}, false, false, true},
     {"keyboard_shortcuts_shows_the_key_list", "Keyboard shortcuts", Start::NewNote, {"keys"}},
     {"about_shows_the_about_box", "About Quillary", Start::NewNote, {"about"}},
     {"quit_closes_the_window", "Quit", Start::Opened, {}, false, false, false, true},
@@ -276,7 +278,7 @@ TEST_P(EntryStates, FollowTheirButtons)
     }));
     EXPECT_EQ(enabled["Save"], row.saveEnabled);
     EXPECT_EQ(enabled["Recent notes"], row.recentEnabled);
-    for (const char *always : {"New", "Open…", "Save As…", "Find…", "Keyboard shortcuts", "About Quillary", "Quit"})
+    for (const char *always : {"New", "Open…", "Save As…", "Find…", "Replace…", "Keyboard shortcuts", "About Quillary", "Quit"})
         EXPECT_TRUE(enabled[always]) << always;
 }
 
