@@ -13,6 +13,7 @@ KeyList keyList()
              {keys::save, "Save the note (asks for a name when it has none)"},
              {keys::saveAs, "Save the note as another file"},
              {keys::find, "Find in the note"},
+             {keys::print, "Print the note or the loaded section"},
              {keys::menu, "Open the menu"},
              {keys::quit, "Close the window"},
          }},

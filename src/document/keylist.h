@@ -14,6 +14,7 @@ inline constexpr char openNote[] = "Ctrl+O";
 inline constexpr char save[] = "Ctrl+S";
 inline constexpr char saveAs[] = "Ctrl+Shift+S";
 inline constexpr char find[] = "Ctrl+F";
+inline constexpr char print[] = "Ctrl+P";
 inline constexpr char menu[] = "Alt+M";
 inline constexpr char quit[] = "Ctrl+Q";
 } // namespace keys
