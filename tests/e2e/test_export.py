@@ -74,7 +74,7 @@ class WithoutDisplayTest(unittest.TestCase):
         result = self.export("pdf", self.note, out)
         self.assertEqual((result.returncode, result.stderr), (0, ""))
         self.assertEqual(pdf_lines(out), ["Work notes", "Plans & <ideas>", "first line", "if a < b && \"c\" > d",
-                                          "Empty", "Caf\u00e9", "last line \u6f22"])
+                                          "Empty", "Caf\u00e9", "last line \u6f22", "1"], "and the page's number")
 
     def test_html_parses_back_to_contents_headings_and_texts(self):
         out = os.path.join(self.folder, "out.html")

@@ -60,7 +60,7 @@ protected:
     QAction *exportEntry(const char *text) const
     {
         for (QAction *action : window->findChild<QMenu *>(QStringLiteral("exportMenu"))->actions()) {
-            if (action->text().remove(QLatin1Char('&')) == QLatin1String(text))
+            if (action->text().remove(QLatin1Char('&')) == QString::fromUtf8(text))
                 return action;
         }
         ADD_FAILURE() << "no export entry " << text;
@@ -78,14 +78,14 @@ struct PrintCase {
     int loaded; // the section loaded before printing; -1: the loaded one deleted
     std::optional<PrintPart> answer;
     std::string offersSection; // what ScriptedPrompts records for the choice
-    Lines printed;             // empty: nothing printed
+    Lines printed;             // with the page's number; empty: nothing printed
 };
 
 const PrintCase printCases[] = {
     {"whole_note_every_section_in_order", 0, PrintPart::WholeNote, "section",
-     {"note", "Alpha", "a1", "a2", "Beta", "b1", "Empty"}},
-    {"loaded_section_alone", 1, PrintPart::LoadedSection, "section", {"note", "Beta", "b1"}},
-    {"no_section_loaded_offers_only_the_note", -1, PrintPart::WholeNote, "", {"note", "Beta", "b1", "Empty"}},
+     {"note", "Alpha", "a1", "a2", "Beta", "b1", "Empty", "1"}},
+    {"loaded_section_alone", 1, PrintPart::LoadedSection, "section", {"note", "Beta", "b1", "1"}},
+    {"no_section_loaded_offers_only_the_note", -1, PrintPart::WholeNote, "", {"note", "Beta", "b1", "Empty", "1"}},
     {"cancelled_prints_nothing", 0, std::nullopt, "section", {}},
 };
 
@@ -124,7 +124,7 @@ TEST_F(PrintTest, PreviewLaysOutEachPartChosen)
     ASSERT_EQ(prompts.asked.back().kind, "preview");
     EXPECT_EQ(prompts.asked.back().text, "section");
     // Laid out last: the loaded section.
-    EXPECT_EQ(pdfLines(pdf), (Lines{"note", "Alpha", "a1", "a2"}));
+    EXPECT_EQ(pdfLines(pdf), (Lines{"note", "Alpha", "a1", "a2", "1"}));
 }
 
 struct ExportCase {
@@ -225,8 +225,7 @@ TEST(RealPrintDialogs, PreviewLaysOutThePartChosenInItsToolBar)
     EXPECT_EQ(choice->itemText(0), QStringLiteral("Whole note"));
     EXPECT_EQ(choice->itemText(1), QStringLiteral("Loaded section"));
     emit preview->paintRequested(&printer);
-    choice->setCurrentIndex(1);
-    emit preview->paintRequested(&printer);
+    choice->setCurrentIndex(1); // lays the pages out again
     EXPECT_EQ(painted, (std::vector<PrintPart>{PrintPart::WholeNote, PrintPart::LoadedSection}));
 
     const auto withoutSection = makePrintPreview(printer, false, [](PrintPart) {}, nullptr);
