@@ -49,8 +49,11 @@ class PageParts(html.parser.HTMLParser):
 
 
 def pdf_lines(path):
-    out = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True, check=True).stdout
-    return [line.strip() for line in out.replace("\f", "\n").split("\n") if line.strip()]
+    """The PDF's lines as pdftotext reads them, blank ones left out; none while it cannot read the file."""
+    result = subprocess.run(["pdftotext", path, "-"], capture_output=True, text=True)
+    if result.returncode != 0:
+        return []
+    return [line.strip() for line in result.stdout.replace("\f", "\n").split("\n") if line.strip()]
 
 
 class WithoutDisplayTest(unittest.TestCase):
@@ -141,6 +144,22 @@ class FromTheMenuTest(QuillaryTestCase, unittest.TestCase):
             parser = PageParts()
             parser.feed(self.read_bytes("note.html").decode("utf-8"))
             self.assertEqual([p[1] for p in parser.parts if p[0] == "h2"], [name for name, _ in SECTIONS])
+
+    def test_print_dialog_without_printers_prints_every_section_to_a_pdf_file(self):
+        self.write_bytes("note.qlet", note_bytes(SECTIONS))
+        # No print server, so no real printer: Qt's dialog offers its PDF
+        # file, print.pdf in the current folder.
+        env = {"HOME": self.workdir, "CUPS_SERVER": os.path.join(self.workdir, "no-cups-here")}
+        with self.running(self.path("note.qlet"), env=env) as app:
+            app.wait_main_window()
+            app.key("ctrl+p")
+            dialog = app.wait_dialog("Print")
+            app.key("Return", wid=dialog)
+            app.wait_gone(dialog, "after Return")
+            printed = self.path("print.pdf")
+            harness.wait_for(lambda: os.path.exists(printed) and pdf_lines(printed), what="print.pdf")
+            self.assertEqual(pdf_lines(printed), ["note", "Plans & <ideas>", "first line", "if a < b && \"c\" > d",
+                                                  "Empty", "Caf\u00e9", "last line \u6f22", "1"])
 
     def test_print_dialog_and_preview_come_and_go(self):
         self.write_bytes("note.qlet", note_bytes(SECTIONS))
