@@ -13,7 +13,6 @@
 
 class QKeySequence;
 class QMenu;
-class QPagedPaintDevice;
 class QPrinter;
 class QToolBar;
 class QToolButton;
@@ -123,7 +122,8 @@ private:
     QPrinter &printer();
     void printNote();
     void previewNote();
-    void printPartOn(PrintPart part, QPagedPaintDevice &device);
+    // Lays `part` of the note out on the printer.
+    void printPart(PrintPart part);
     void exportNoteAs(ExportFormat format);
     // Caption, application title and toolbar, in line with the note.
     void updateState();

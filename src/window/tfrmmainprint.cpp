@@ -41,15 +41,15 @@ QPrinter &TfrmMain::printer()
 void TfrmMain::printNote()
 {
     if (const std::optional<PrintPart> part = m_prompts.askPrint(m_document.loadedSection() >= 0))
-        printPartOn(*part, printer());
+        printPart(*part);
 }
 
 void TfrmMain::previewNote()
 {
-    m_prompts.showPrintPreview(m_document.loadedSection() >= 0, [this](PrintPart part) { printPartOn(part, printer()); });
+    m_prompts.showPrintPreview(m_document.loadedSection() >= 0, [this](PrintPart part) { printPart(part); });
 }
 
-void TfrmMain::printPartOn(PrintPart part, QPagedPaintDevice &device)
+void TfrmMain::printPart(PrintPart part)
 {
     const SectionList &sections = m_document.sections();
     const int loaded = m_document.loadedSection();
@@ -57,7 +57,7 @@ void TfrmMain::printPartOn(PrintPart part, QPagedPaintDevice &device)
         ? SectionList{sections[std::size_t(loaded)]}
         : SectionList();
     const std::string title = exportTitle(m_document.currentFileName(), {});
-    printNotePages({title, part == PrintPart::LoadedSection ? loadedOnly : sections}, device);
+    printNotePages({title, part == PrintPart::LoadedSection ? loadedOnly : sections}, printer());
 }
 
 void TfrmMain::exportNoteAs(ExportFormat format)
