@@ -1,10 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/commandline.h"
+#include "document/notefileio.h"
+#include "fileio/ioerror.h"
+#include "window/notepages.h"
 #include "window/outofmemory.h"
 #include "window/terminationsignals.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 
 #include <csignal>
 #include <cstdio>
@@ -42,6 +46,34 @@ void runWindow(quillary::GuardedApplication &application, const quillary::Comman
     application.setOutOfMemoryHandler({});
 }
 
+// Qt's own notes about the session (such as a missing runtime folder on a
+// server) are no concern of an export: only its errors reach stderr.
+void keepSeriousMessages(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtCriticalMsg || type == QtFatalMsg)
+        std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+}
+
+// Writes the note named on the command line in the format asked, with no
+// window and no display: a PDF is laid out on Qt's offscreen platform.
+int exportFromCommandLine(int argc, char **argv, const quillary::CommandLine &commandLine)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qInstallMessageHandler(keepSeriousMessages);
+    QGuiApplication application(argc, argv);
+    try {
+        const quillary::SectionList sections = quillary::readNoteFile(commandLine.fileArgument);
+        quillary::exportNote(commandLine.exportFormat,
+                             {quillary::exportTitle(commandLine.fileArgument, commandLine.exportOutput), sections},
+                             commandLine.exportOutput);
+    } catch (const std::exception &error) {
+        // The error box's text, on the error stream.
+        std::fputs(("quillary: " + quillary::errorBoxText(error.what()) + "\n").c_str(), stderr);
+        return 1;
+    }
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char *argv[])
@@ -49,6 +81,10 @@ int main(int argc, char *argv[])
     // Read before QApplication, which aborts where there is no display:
     // help, the version and a mistyped option need none.
     const quillary::CommandLine commandLine = quillary::parseCommandLine(argc, argv, pathExists);
+    // Past a file size limit a write then fails with EFBIG, which the save or
+    // the export reports, instead of the signal killing the program with the
+    // note unsaved.
+    std::signal(SIGXFSZ, SIG_IGN);
     switch (commandLine.action) {
     case quillary::StartAction::PrintHelp:
         std::fputs(quillary::usageText().c_str(), stdout);
@@ -59,13 +95,15 @@ int main(int argc, char *argv[])
     case quillary::StartAction::RejectOption:
         std::fputs(quillary::rejectionText(commandLine.rejectedOption).c_str(), stderr);
         return 2;
+    case quillary::StartAction::RejectExport:
+        std::fputs(quillary::exportRejectionText().c_str(), stderr);
+        return 2;
+    case quillary::StartAction::ExportNote:
+        return exportFromCommandLine(argc, argv, commandLine);
     case quillary::StartAction::OpenWindow:
         break;
     }
 
-    // Past a file size limit a write then fails with EFBIG, which the save
-    // reports, instead of the signal killing the program with the note unsaved.
-    std::signal(SIGXFSZ, SIG_IGN);
     quillary::GuardedApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quillary"));
     QApplication::setApplicationVersion(QStringLiteral(QUILLARY_VERSION));

@@ -54,6 +54,19 @@ CommandLine answer(StartAction action)
     return result;
 }
 
+// "--export" followed by the `count` arguments at `rest`.
+CommandLine exportAnswer(int count, char **rest)
+{
+    const std::optional<ExportFormat> format = count >= 3 ? exportFormatNamed(rest[0]) : std::nullopt;
+    if (!format)
+        return answer(StartAction::RejectExport);
+    CommandLine result = answer(StartAction::ExportNote);
+    result.exportFormat = *format;
+    result.fileArgument = rest[1];
+    result.exportOutput = rest[2];
+    return result;
+}
+
 } // namespace
 
 CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists)
@@ -78,6 +91,8 @@ CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists)
                 return answer(StartAction::PrintHelp);
             if (argument == "--version" || argument == "-v")
                 return answer(StartAction::PrintVersion);
+            if (argument == "--export" && open.fileArgument.empty())
+                return exportAnswer(argc - i - 1, argv + i + 1);
             // A note may well be called "-notes.qlet".
             if (open.fileArgument.empty() && !exists(std::string(argument))) {
                 CommandLine rejection = answer(StartAction::RejectOption);
@@ -99,6 +114,9 @@ std::string usageText()
            "\n"
            "  -h, --help     show this help and exit\n"
            "  -v, --version  show the version and exit\n"
+           "  --export FORMAT NOTE-FILE OUT\n"
+           "                 write the note to OUT as FORMAT (pdf, html, md or txt)\n"
+           "                 and exit, without a window\n"
            "  --             end of options: the next argument is the note file\n"
            "\n"
            "Qt's own options, such as -platform NAME and -style NAME, work as well.\n"
@@ -115,6 +133,12 @@ std::string versionText(const std::string &version)
 std::string rejectionText(const std::string &option)
 {
     return "quillary: unknown option '" + option + "'\nTry 'quillary --help'.\n";
+}
+
+std::string exportRejectionText()
+{
+    return "quillary: --export takes a format (pdf, html, md or txt), the note file and the file to write\n"
+           "Try 'quillary --help'.\n";
 }
 
 std::string versionLine()

@@ -1,18 +1,23 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/noteexport.h"
+
 #include <functional>
 #include <string>
 
 namespace quillary {
 
-enum class StartAction { OpenWindow, PrintHelp, PrintVersion, RejectOption };
+enum class StartAction { OpenWindow, PrintHelp, PrintVersion, RejectOption, ExportNote, RejectExport };
 
 // What the command line asks for at start.
 struct CommandLine {
     StartAction action = StartAction::OpenWindow;
     std::string fileArgument;   // OpenWindow: the note to open, empty for none
     std::string rejectedOption; // RejectOption: the option as given
+    // ExportNote: the note is fileArgument, written as exportFormat to exportOutput.
+    ExportFormat exportFormat = ExportFormat::Pdf;
+    std::string exportOutput;
 };
 
 using PathExists = std::function<bool(const std::string &path)>;
@@ -25,6 +30,8 @@ using PathExists = std::function<bool(const std::string &path)>;
 // options that QApplication takes for itself (such as "-platform NAME") are
 // passed over with their values wherever they stand, as Qt does, so the
 // result is the same before and after QApplication has removed them.
+// "--export FORMAT NOTE OUT" before the note file takes the next three
+// arguments as they are; fewer, or a format it does not know, is RejectExport.
 CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists);
 
 // The text of --help.
@@ -36,6 +43,9 @@ std::string versionText(const std::string &version);
 
 // What an unknown option prints on the error stream.
 std::string rejectionText(const std::string &option);
+
+// What a wrong "--export" prints on the error stream.
+std::string exportRejectionText();
 
 // The first line of --version: the program's name and version.
 std::string versionLine();

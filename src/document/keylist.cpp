@@ -14,6 +14,7 @@ KeyList keyList()
              {keys::saveAs, "Save the note as another file"},
              {keys::find, "Find in the note"},
              {keys::replace, "Replace in the note"},
+             {keys::print, "Print the note or the loaded section"},
              {keys::menu, "Open the menu"},
              {keys::quit, "Close the window"},
          }},

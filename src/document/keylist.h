@@ -15,6 +15,7 @@ inline constexpr char save[] = "Ctrl+S";
 inline constexpr char saveAs[] = "Ctrl+Shift+S";
 inline constexpr char find[] = "Ctrl+F";
 inline constexpr char replace[] = "Ctrl+H";
+inline constexpr char print[] = "Ctrl+P";
 inline constexpr char menu[] = "Alt+M";
 inline constexpr char quit[] = "Ctrl+Q";
 } // namespace keys

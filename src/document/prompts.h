@@ -3,13 +3,18 @@
 
 #include "document/about.h"
 #include "document/keylist.h"
+#include "document/noteexport.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace quillary {
 
 enum class Answer { Yes, No, Cancel };
+
+// What the print dialogs print.
+enum class PrintPart { WholeNote, LoadedSection };
 
 // The caption of the program's own questions.
 inline constexpr char kQuestionCaption[] = "Quillex";
@@ -33,6 +38,18 @@ public:
     // The open and save dialogs; nothing when cancelled.
     virtual std::optional<std::string> openFileName() = 0;
     virtual std::optional<std::string> saveFileName() = 0;
+    // The save dialog of an export to `format`, showing `suggested` (a path
+    // beside the note) or, when it is empty, where the file dialogs start;
+    // nothing when cancelled.
+    virtual std::optional<std::string> exportFileName(ExportFormat format, const std::string &suggested) = 0;
+    // The print dialog for the window's printer, with the choice of the part
+    // to print; the loaded section only when `sectionLoaded`. Nothing when
+    // cancelled; otherwise the window then prints the part on that printer.
+    virtual std::optional<PrintPart> askPrint(bool sectionLoaded) = 0;
+    // The print preview of the window's printer, with the same choice:
+    // `paint` lays the part chosen out on that printer, at first and after
+    // each change; the preview's own print button prints it.
+    virtual void showPrintPreview(bool sectionLoaded, const std::function<void(PrintPart)> &paint) = 0;
     // The standard error box: error icon and OK.
     virtual void showError(const std::string &text, const std::string &caption) = 0;
     // The program's icon, name, version and licence, and OK.

@@ -8,11 +8,10 @@
 
 namespace quillary {
 
-// Notes are bytes; widgets show text. Valid UTF-8 decodes as usual. Each byte
-// that would not survive the trip through a widget unchanged (invalid UTF-8,
-// characters the text document treats as structure, and the code points we
-// borrow below) becomes a placeholder in U+F700..U+F7FF that encodes back to
-// exactly that byte, so decode() followed by encode() never changes a byte.
+// Notes are bytes; widgets show text. Bytes decode as fileio/shownbytes.h
+// shows them: valid UTF-8 as usual, each byte that would not survive the trip
+// through a widget unchanged as a placeholder in U+F700..U+F7FF that encodes
+// back to exactly that byte, so decode() followed by encode() never changes a byte.
 QString decodeBytes(std::string_view bytes);
 std::string encodeText(const QString &text);
 

@@ -35,4 +35,27 @@ inline int validUtf8Sequence(const unsigned char *p, const unsigned char *end, c
     return length;
 }
 
+// Writes `codePoint` (at most U+10FFFF, no surrogate) as UTF-8 at `out` and
+// returns the end of what it wrote: one to four bytes.
+inline char *writeUtf8(char *out, char32_t codePoint)
+{
+    const char32_t c = codePoint;
+    if (c < 0x80) {
+        *out++ = static_cast<char>(c);
+        return out;
+    }
+    if (c < 0x800) {
+        *out++ = static_cast<char>(0xC0 | (c >> 6));
+    } else if (c < 0x10000) {
+        *out++ = static_cast<char>(0xE0 | (c >> 12));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    } else {
+        *out++ = static_cast<char>(0xF0 | (c >> 18));
+        *out++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *out++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    }
+    *out++ = static_cast<char>(0x80 | (c & 0x3F));
+    return out;
+}
+
 } // namespace quillary

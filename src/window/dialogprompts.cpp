@@ -3,6 +3,7 @@
 
 #include "editor/bytetext.h"
 #include "window/aboutbox.h"
+#include "window/printdialogs.h"
 #include "window/shortcutsbox.h"
 #include "window/windowtitle.h"
 
@@ -17,6 +18,9 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
 #include <QRegularExpression>
 #include <QVBoxLayout>
 
@@ -97,7 +101,10 @@ std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &p
 
 namespace {
 
-std::unique_ptr<QFileDialog> makeNoteFileDialog(QFileDialog::AcceptMode mode, const QString &name, QWidget *parent)
+// A file dialog for files named `filter` ("Quillets (*.qlet)"), which adds
+// `suffix` to a name typed without one.
+std::unique_ptr<QFileDialog> makeFileDialog(QFileDialog::AcceptMode mode, const QString &name, const QString &filter,
+                                            const QString &suffix, QWidget *parent)
 {
     auto dialog = std::make_unique<QFileDialog>(parent);
     dialog->setObjectName(name);
@@ -105,11 +112,11 @@ std::unique_ptr<QFileDialog> makeNoteFileDialog(QFileDialog::AcceptMode mode, co
     // A typed name need not exist: opening it then reports the missing file.
     dialog->setFileMode(QFileDialog::AnyFile);
     // "*" rather than "*.*", which here would hide files without a dot.
-    dialog->setNameFilters({QStringLiteral("Quillets (*.qlet)"), QStringLiteral("All files (*)")});
+    dialog->setNameFilters({filter, QStringLiteral("All files (*)")});
     dialog->setOption(QFileDialog::HideNameFilterDetails);
     // Qt's own dialog behaves the same on every desktop, default suffix included.
     dialog->setOption(QFileDialog::DontUseNativeDialog);
-    dialog->setDefaultSuffix(QStringLiteral("qlet"));
+    dialog->setDefaultSuffix(suffix);
     dialog->setSizeGripEnabled(true);
     // Enter on a name the completer offered closes the dialog but can leave
     // the completer's popup open over the window, holding the keyboard.
@@ -124,12 +131,35 @@ std::unique_ptr<QFileDialog> makeNoteFileDialog(QFileDialog::AcceptMode mode, co
 
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent)
 {
-    return makeNoteFileDialog(QFileDialog::AcceptOpen, QStringLiteral("dlgOpen"), parent);
+    return makeFileDialog(QFileDialog::AcceptOpen, QStringLiteral("dlgOpen"), QStringLiteral("Quillets (*.qlet)"),
+                          QStringLiteral("qlet"), parent);
 }
 
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent)
 {
-    return makeNoteFileDialog(QFileDialog::AcceptSave, QStringLiteral("dlgSave"), parent);
+    return makeFileDialog(QFileDialog::AcceptSave, QStringLiteral("dlgSave"), QStringLiteral("Quillets (*.qlet)"),
+                          QStringLiteral("qlet"), parent);
+}
+
+std::unique_ptr<QFileDialog> makeExportDialog(ExportFormat format, QWidget *parent)
+{
+    struct Texts {
+        ExportFormat format;
+        const char *caption;
+        const char *filter;
+    };
+    static constexpr Texts texts[] = {
+        {ExportFormat::Pdf, "Export as PDF", "PDF files (*.pdf)"},
+        {ExportFormat::Html, "Export as HTML", "HTML pages (*.html)"},
+        {ExportFormat::Markdown, "Export as Markdown", "Markdown files (*.md)"},
+        {ExportFormat::PlainText, "Export as plain text", "Text files (*.txt)"},
+    };
+    const Texts &chosen = *std::find_if(std::begin(texts), std::end(texts),
+                                        [format](const Texts &t) { return t.format == format; });
+    auto dialog = makeFileDialog(QFileDialog::AcceptSave, QStringLiteral("dlgExport"), QString::fromUtf8(chosen.filter),
+                                 QString::fromStdString(exportFormatName(format)), parent);
+    dialog->setWindowTitle(QString::fromUtf8(chosen.caption));
+    return dialog;
 }
 
 DialogPrompts::DialogPrompts(QWidget *window)
@@ -203,6 +233,26 @@ std::optional<std::string> DialogPrompts::askFileName(QFileDialog &dialog, QStri
         return std::nullopt;
     lastChosen = dialog.selectedFiles().first();
     return QFile::encodeName(lastChosen).toStdString();
+}
+
+std::optional<std::string> DialogPrompts::exportFileName(ExportFormat format, const std::string &suggested)
+{
+    const auto dialog = makeExportDialog(format, owner());
+    QString chosen = QFile::decodeName(QByteArray::fromStdString(suggested));
+    return askFileName(*dialog, chosen);
+}
+
+std::optional<PrintPart> DialogPrompts::askPrint(bool sectionLoaded)
+{
+    const auto dialog = makePrintDialog(m_printer(), sectionLoaded, owner());
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return chosenPrintPart(*dialog);
+}
+
+void DialogPrompts::showPrintPreview(bool sectionLoaded, const std::function<void(PrintPart)> &paint)
+{
+    makePrintPreview(m_printer(), sectionLoaded, paint, owner())->exec();
 }
 
 std::optional<std::string> DialogPrompts::openFileName()

@@ -13,6 +13,7 @@
 class QDialog;
 class QFileDialog;
 class QMessageBox;
+class QPrinter;
 class QWidget;
 
 namespace quillary {
@@ -30,6 +31,8 @@ std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &p
 // The note file dialogs. Each keeps the file name and filter chosen last.
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent);
 std::unique_ptr<QFileDialog> makeSaveDialog(QWidget *parent);
+// The save dialog of an export to `format`: its files, its extension added.
+std::unique_ptr<QFileDialog> makeExportDialog(ExportFormat format, QWidget *parent);
 
 // Prompts shown as real modal boxes and file dialogs over `window`.
 class DialogPrompts : public Prompts
@@ -43,6 +46,9 @@ public:
     Answer askYesNoCancel(const std::string &text, const std::string &caption) override;
     std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
                                        const std::string &initial) override;
+    std::optional<std::string> exportFileName(ExportFormat format, const std::string &suggested) override;
+    std::optional<PrintPart> askPrint(bool sectionLoaded) override;
+    void showPrintPreview(bool sectionLoaded, const std::function<void(PrintPart)> &paint) override;
     std::optional<std::string> openFileName() override;
     std::optional<std::string> saveFileName() override;
     void showError(const std::string &text, const std::string &caption) override;
@@ -56,6 +62,9 @@ public:
     // empty, or a folder that is gone, leaves it where it is.
     void setStartFolder(std::function<std::string()> folder) { m_startFolder = std::move(folder); }
 
+    // The window's printer, which the print dialogs set up.
+    void setPrinter(std::function<QPrinter &()> printer) { m_printer = std::move(printer); }
+
 private:
     QWidget *owner() const;
     std::optional<std::string> askFileName(QFileDialog &dialog, QString &lastChosen);
@@ -66,6 +75,7 @@ private:
     QString m_lastOpened;
     QString m_lastSaved;
     std::function<std::string()> m_startFolder;
+    std::function<QPrinter &()> m_printer;
 };
 
 } // namespace quillary

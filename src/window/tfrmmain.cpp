@@ -34,6 +34,7 @@
 #include <QFile>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QPrinter>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
@@ -51,6 +52,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     , m_prompts(options.prompts ? *options.prompts : *m_ownPrompts)
     , m_document(*this, m_prompts, options.dateTimeStamp ? options.dateTimeStamp : &dateTimeStamp)
     , m_applicationTitle(QStringLiteral("Quillary"))
+    , m_givenPrinter(options.printer)
     , FormStorage1(
           this, [this](const std::function<void()> &step) { run(step); }, [this] { FormDestroy(); })
 {
@@ -120,6 +122,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
         m_ownPrompts->setStartFolder([this] {
             return dialogStartFolder(m_document.currentFileName(), m_recentNotes->notes(), currentFolder());
         });
+        m_ownPrompts->setPrinter([this]() -> QPrinter & { return printer(); });
     }
 
     connect(txtMain, &NoteEditor::changed, this, [this] { run([this] { txtMainChange(); }); });
@@ -218,6 +221,7 @@ void TfrmMain::addShortcuts()
     addShortcut(portableKeys(keys::saveAs), btnSaveAs, [this] { m_document.saveDocumentAs(); });
     // The window system's close request takes the same way: the questions first.
     addShortcut(portableKeys(keys::quit), nullptr, [this] { close(); });
+    addShortcut(portableKeys(keys::print), nullptr, [this] { printNote(); });
 }
 
 void TfrmMain::addShortcut(const QKeySequence &keys, QToolButton *button, const std::function<void()> &command)
@@ -242,6 +246,11 @@ void TfrmMain::run(Command command)
     } catch (const std::exception &error) {
         m_prompts.showError(errorBoxText(error.what()), encodeText(m_applicationTitle));
     }
+}
+
+void TfrmMain::runStep(const std::function<void()> &step)
+{
+    run(step);
 }
 
 void TfrmMain::FormCreate(const WindowOptions &options)

@@ -3,6 +3,7 @@
 
 #include "document/notedocument.h"
 #include "document/noteview.h"
+#include "document/prompts.h"
 #include "placement/formstorage.h"
 
 #include <QWidget>
@@ -11,6 +12,8 @@
 #include <memory>
 
 class QKeySequence;
+class QMenu;
+class QPrinter;
 class QToolBar;
 class QToolButton;
 
@@ -50,6 +53,8 @@ struct WindowOptions {
     int recoveryDelayMs = 2000;
     // How long an open or a save runs before its progress shows.
     int progressDelayMs = 500;
+    // The printer that printing and its dialogs use; one of the window's own when null.
+    QPrinter *printer = nullptr;
 };
 
 // The one window: the section list, the editor and the toolbar, kept in
@@ -112,6 +117,14 @@ private:
     // The application menu's entries (tfrmmainmenu.cpp).
     void addMenuEntries();
     void showEditorPlaceholder();
+    // Printing and exporting (tfrmmainprint.cpp).
+    QMenu *buildExportMenu();
+    QPrinter &printer();
+    void printNote();
+    void previewNote();
+    // Lays `part` of the note out on the printer.
+    void printPart(PrintPart part);
+    void exportNoteAs(ExportFormat format);
     // Caption, application title and toolbar, in line with the note.
     void updateState();
     void setTitle(const QString &caption);
@@ -120,6 +133,8 @@ private:
     // Runs a command; a failure ends it and is shown in the error box.
     template<typename Command>
     void run(Command command);
+    // The same, for the handlers in the window's other files.
+    void runStep(const std::function<void()> &step);
 
     void FormCreate(const WindowOptions &options);
     void FormDestroy();
@@ -172,6 +187,8 @@ private:
     ChangedOnDiskBar *m_changedOnDiskBar;
     NoteFileWatch *m_noteFileWatch;
     FindBar *findBar;
+    QPrinter *m_givenPrinter;
+    std::unique_ptr<QPrinter> m_ownPrinter;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;

@@ -92,6 +92,58 @@ INSTANTIATE_TEST_SUITE_P(QtOptions, ParseCommandLine, testing::Values(
     CommandLineCase{"unknown_to_qt_is_rejected", {"quillary", "-sync"}, {}, Reject, "", "-sync"}),
     quillary::RowName());
 
+struct ExportCase {
+    const char *name;
+    std::vector<std::string> argv;
+    StartAction action;
+    quillary::ExportFormat format = quillary::ExportFormat::Pdf;
+    std::string note = std::string();
+    std::string output = std::string();
+};
+
+class ParseExport : public testing::TestWithParam<ExportCase> {};
+
+TEST_P(ParseExport, GivesTheFormatTheNoteAndTheOutput)
+{
+    const ExportCase &c = GetParam();
+    std::vector<char *> argv;
+    for (const std::string &arg : c.argv)
+        argv.push_back(const_cast<char *>(arg.c_str()));
+    argv.push_back(nullptr);
+    const quillary::CommandLine result =
+        quillary::parseCommandLine(int(c.argv.size()), argv.data(), [](const std::string &) { return false; });
+    EXPECT_EQ(result.action, c.action);
+    if (c.action == StartAction::ExportNote) {
+        EXPECT_EQ(result.exportFormat, c.format);
+        EXPECT_EQ(result.fileArgument, c.note);
+        EXPECT_EQ(result.exportOutput, c.output);
+    }
+}
+
+constexpr StartAction Export = StartAction::ExportNote;
+constexpr StartAction BadExport = StartAction::RejectExport;
+
+INSTANTIATE_TEST_SUITE_P(Export, ParseExport, testing::Values(
+    ExportCase{"pdf", {"quillary", "--export", "pdf", "a.qlet", "a.pdf"}, Export, quillary::ExportFormat::Pdf, "a.qlet", "a.pdf"},
+    ExportCase{"html", {"quillary", "--export", "html", "a.qlet", "o.html"}, Export, quillary::ExportFormat::Html, "a.qlet", "o.html"},
+    ExportCase{"markdown", {"quillary", "--export", "md", "a.qlet", "o.md"}, Export, quillary::ExportFormat::Markdown, "a.qlet", "o.md"},
+    ExportCase{"plain_text", {"quillary", "--export", "txt", "a.qlet", "o"}, Export, quillary::ExportFormat::PlainText, "a.qlet", "o"},
+    ExportCase{"dash_names_taken_as_they_are", {"quillary", "--export", "txt", "-n.qlet", "--help"}, Export, quillary::ExportFormat::PlainText, "-n.qlet", "--help"},
+    ExportCase{"after_a_qt_option", {"quillary", "-platform", "xcb", "--export", "md", "a", "b"}, Export, quillary::ExportFormat::Markdown, "a", "b"},
+    ExportCase{"unknown_format", {"quillary", "--export", "docx", "a.qlet", "o.docx"}, BadExport},
+    ExportCase{"format_in_capitals", {"quillary", "--export", "PDF", "a.qlet", "o.pdf"}, BadExport},
+    ExportCase{"output_missing", {"quillary", "--export", "pdf", "a.qlet"}, BadExport},
+    ExportCase{"nothing_after_it", {"quillary", "--export"}, BadExport},
+    ExportCase{"help_before_it_wins", {"quillary", "--help", "--export", "pdf", "a", "b"}, StartAction::PrintHelp},
+    ExportCase{"after_the_note_ignored", {"quillary", "a.qlet", "--export", "pdf", "a", "b"}, StartAction::OpenWindow},
+    ExportCase{"after_double_dash_a_file", {"quillary", "--", "--export", "pdf", "a", "b"}, StartAction::OpenWindow}),
+    quillary::RowName());
+
+TEST(CommandLineTexts, HelpTellsTheExport)
+{
+    EXPECT_NE(quillary::usageText().find("--export FORMAT NOTE-FILE OUT"), std::string::npos);
+}
+
 TEST(CommandLineTexts, VersionKeepsItsFirstLineThenGivesCopyrightAndLicence)
 {
     EXPECT_EQ(quillary::versionText("1.2.3.4"),

@@ -28,6 +28,11 @@ public:
     std::deque<std::optional<std::string>> textAnswers;
     std::deque<std::optional<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
+    std::deque<std::optional<std::string>> exportAnswers;
+    std::deque<std::optional<PrintPart>> printAnswers;
+    // The parts a preview lays out, one after the other, as if the user
+    // picked them; each is laid out on the window's printer.
+    std::deque<std::vector<PrintPart>> previewParts;
     std::vector<Question> asked;
     // What was in the prompt's field when it was shown.
     std::vector<std::string> textPromptInitials;
@@ -65,6 +70,24 @@ public:
     {
         asked.push_back({"save", "", ""});
         return next(saveAnswers, std::optional<std::string>());
+    }
+    // Recorded as the format's name and the path suggested.
+    std::optional<std::string> exportFileName(ExportFormat format, const std::string &suggested) override
+    {
+        asked.push_back({"export", suggested, exportFormatName(format)});
+        return next(exportAnswers, std::optional<std::string>());
+    }
+    // Recorded with "section" in the text when the loaded section may be chosen.
+    std::optional<PrintPart> askPrint(bool sectionLoaded) override
+    {
+        asked.push_back({"print", sectionLoaded ? "section" : "", ""});
+        return next(printAnswers, std::optional<PrintPart>());
+    }
+    void showPrintPreview(bool sectionLoaded, const std::function<void(PrintPart)> &paint) override
+    {
+        asked.push_back({"preview", sectionLoaded ? "section" : "", ""});
+        for (const PrintPart part : next(previewParts, std::vector<PrintPart>()))
+            paint(part);
     }
     void showError(const std::string &text, const std::string &caption) override
     {

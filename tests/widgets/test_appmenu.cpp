@@ -141,6 +141,9 @@ TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
         {"Recent notes", "", true},
         {"Save", "Ctrl+S"},
         {"Save As…", "Ctrl+Shift+S"},
+        {"Export", "", true},
+        {"Print…", "Ctrl+P"},
+        {"Print Preview", ""},
         {"Find…", "Ctrl+F"},
         {"Replace…", "Ctrl+H"},
         {"Keyboard shortcuts", ""},
@@ -190,6 +193,8 @@ const ChooseCase chooseCases[] = {
     {"open_shows_the_open_dialog", "Open…", Start::Opened, {"open"}},
     {"save_writes_the_note_to_its_file", "Save", Start::Opened, {}, false, true},
     {"save_as_shows_the_save_dialog", "Save As…", Start::Opened, {"save"}},
+    {"print_shows_the_print_dialog", "Print…", Start::Opened, {"print"}},
+    {"print_preview_shows_the_preview", "Print Preview", Start::Opened, {"preview"}},
     {"find_opens_the_find_bar", "Find…", Start::NewNote, {}, false, false, true},
     {"replace_opens_the_find_bar", "Replace…", Start::NewNote, {}, false, false, true},
     {"keyboard_shortcuts_shows_the_key_list", "Keyboard shortcuts", Start::NewNote, {"keys"}},
@@ -206,6 +211,8 @@ TEST_P(ChooseEntry, DoesWhatItsButtonOrKeyDoes)
         openNote();
     prompts.openAnswers = {std::nullopt};
     prompts.saveAnswers = {std::nullopt};
+    prompts.printAnswers = {std::nullopt};
+    prompts.previewParts = {{}};
     choose(row.entry);
     EXPECT_EQ(askedKinds(), row.asked);
     EXPECT_EQ(row.start == Start::Opened && document().currentFileName().empty(), row.newNote);

@@ -4,6 +4,7 @@
 // raise the change event. And the list's selection rules.
 #include "editor/bytetext.h"
 #include "editor/noteeditor.h"
+#include "fileio/shownbytes.h"
 #include "window/sectionlistbox.h"
 #include "../support/tablerows.h"
 
@@ -208,6 +209,18 @@ TEST(ByteText, DecodeThenEncodeKeepsEveryByte)
     }
     for (const std::string &bytes : samples)
         EXPECT_EQ(encodeText(decodeBytes(bytes)), bytes);
+}
+
+TEST(ByteText, ExportsShowTheBytesAsTheEditorDoes)
+{
+    // Invalid and cut-off sequences, NUL, the separators a text document
+    // splits at, a placeholder's own code point and a character past U+FFFF.
+    std::vector<std::string> samples = {"\xe2\x82", "\xc0\xafz", "\xed\xa0\x80", "\xf4\x90\x80\x80",
+                                        "a\xe2\x80\xa8" "b", "\xef\x9c\x80", "\xf0\x9f\x93\x9d ok"};
+    for (int b = 0; b < 256; ++b)
+        samples.push_back("a" + std::string(1, char(b)) + "\xc3\xa9");
+    for (const std::string &bytes : samples)
+        EXPECT_EQ(shownUtf8(bytes), decodeBytes(bytes).toStdString());
 }
 
 TEST(ByteText, ValidUtf8ShowsAsItsCharacters)

@@ -36,6 +36,7 @@ protected:
         options.iniFileName = m_settings.filePath(QStringLiteral("quillbox.ini")).toStdString();
         options.recoveryDelayMs = recoveryDelayMs;
         options.progressDelayMs = progressDelayMs;
+        options.printer = printer;
         window = std::make_unique<TfrmMain>(options);
         if (show)
             showWindow();
@@ -105,6 +106,7 @@ protected:
     std::optional<std::string> fixedStamp;
     int recoveryDelayMs = WindowOptions().recoveryDelayMs;
     int progressDelayMs = WindowOptions().progressDelayMs;
+    QPrinter *printer = nullptr;
     std::unique_ptr<TfrmMain> window;
 
 private:
