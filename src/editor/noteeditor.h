@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/blockcounts.h"
 #include "editor/displayedbreaks.h"
 #include "editor/linestack.h"
 
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +61,7 @@ public:
     };
 
     explicit NoteEditor(QWidget *parent = nullptr);
+    ~NoteEditor() override;
 
     void setWindowLimits(WindowLimits limits) { m_limits = limits; }
     // Paragraphs of the whole text, and where the document's first one stands among them.
@@ -103,6 +107,22 @@ public:
     std::vector<std::string> textLines() const;
     // Shows exactly the text that textLines() gave; raises changed() once.
     void restoreText(const std::vector<std::string> &text);
+
+    // Keeps the words and characters of the whole text from now on
+    // (counting it once now), or stops; while it does, an edit costs a
+    // count of the paragraphs it touched, and a move of the window one of
+    // the paragraphs that moved (noteeditorcounts.cpp).
+    void setCounting(bool counting);
+    bool isCounting() const { return m_blockCounts != nullptr; }
+    // Of the whole text while counting, line breaks not counted (textcounts.h).
+    TextCounts counts() const;
+    // Where the caret stands: its paragraph in the whole text, and the
+    // characters before it there, as counts() counts them.
+    struct CaretSpot {
+        int paragraph = 0;
+        std::uint64_t column = 0;
+    };
+    CaretSpot caretSpot() const;
 
 Q_SIGNALS:
     void changed();
@@ -257,6 +277,7 @@ private:
     bool m_breakFillPending = false;
     std::size_t m_breakFillNext = 0; // among those before, then those after
     bool m_breakFillFound = false; // since the walk last went back to the first paragraph
+    std::unique_ptr<BlockCounts> m_blockCounts; // of the window, while counting
 };
 
 } // namespace quillary
