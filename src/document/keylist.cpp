@@ -15,6 +15,10 @@ KeyList keyList()
              {keys::find, "Find in the note"},
              {keys::menu, "Open the menu"},
              {keys::quit, "Close the window"},
+             {std::string(keys::zoomIn) + ", " + keys::zoomInToo, "Zoom in the editor and the section list"},
+             {keys::zoomOut, "Zoom out the editor and the section list"},
+             {keys::resetZoom, "Reset the zoom"},
+             {"Ctrl+wheel", "Zoom in or out over the editor or the section list"},
          }},
         {"Released in the editor or the section list",
          {

@@ -136,6 +136,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // The editor breaks overlong words with marks of its own (see
     // breakmarks.h): they never leave it, and text coming in gets them.
     QMimeData *createMimeDataFromSelection() const override;

@@ -14,6 +14,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -122,6 +124,19 @@ std::unique_ptr<QFileDialog> makeNoteFileDialog(QFileDialog::AcceptMode mode, co
 
 } // namespace
 
+std::unique_ptr<QFontDialog> makeFontDialog(const QString &initial, QWidget *parent)
+{
+    QFont font;
+    // Notes are often lists and tables: with no font of the user's yet,
+    // the dialog starts at the desktop's fixed-width one.
+    if (initial.isEmpty() || !font.fromString(initial))
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    auto dialog = std::make_unique<QFontDialog>(font, parent);
+    dialog->setObjectName(QStringLiteral("dlgFont"));
+    dialog->setWindowTitle(QStringLiteral("Font"));
+    return dialog;
+}
+
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent)
 {
     return makeNoteFileDialog(QFileDialog::AcceptOpen, QStringLiteral("dlgOpen"), parent);
@@ -228,6 +243,14 @@ void DialogPrompts::showAbout(const AboutText &about)
 void DialogPrompts::showKeys(const KeyList &keys)
 {
     makeShortcutsBox(keys, owner())->exec();
+}
+
+std::optional<std::string> DialogPrompts::chooseFont(const std::string &initial)
+{
+    const std::unique_ptr<QFontDialog> dialog = makeFontDialog(QString::fromStdString(initial), owner());
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->selectedFont().toString().toStdString();
 }
 
 } // namespace quillary

@@ -30,6 +30,8 @@ class NoticeBar;
 class RecoveryBar;
 class RecoveryKeeper;
 class SectionListBox;
+class StatusLine;
+class ViewOptions;
 
 struct WindowOptions {
     // The note file named on the command line; empty for a new note.
@@ -83,6 +85,7 @@ public:
     void sectionRenamed(int index, const std::string &name) override;
     void sectionRemoved(int index) override;
     void sectionMoved(int from, int to) override;
+    void sectionLinesReplaced(int index) override;
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
     void editorRestored(const std::vector<std::string> &text) override;
@@ -172,6 +175,8 @@ private:
     ChangedOnDiskBar *m_changedOnDiskBar;
     NoteFileWatch *m_noteFileWatch;
     FindBar *findBar;
+    StatusLine *m_statusLine;
+    ViewOptions *m_viewOptions;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;

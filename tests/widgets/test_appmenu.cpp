@@ -142,6 +142,9 @@ TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
         {"Save", "Ctrl+S"},
         {"Save As…", "Ctrl+Shift+S"},
         {"Find…", "Ctrl+F"},
+        {"Zoom", "", true},
+        {"Font…", ""},
+        {"Status line", ""},
         {"Keyboard shortcuts", ""},
         {"About Quillary", ""},
         {"Quit", "Ctrl+Q"},
@@ -190,6 +193,7 @@ const ChooseCase chooseCases[] = {
     {"save_writes_the_note_to_its_file", "Save", Start::Opened, {}, false, true},
     {"save_as_shows_the_save_dialog", "Save As…", Start::Opened, {"save"}},
     {"find_opens_the_find_bar", "Find…", Start::NewNote, {}, false, false, true},
+    {"font_shows_the_font_dialog", "Font…", Start::NewNote, {"font"}},
     {"keyboard_shortcuts_shows_the_key_list", "Keyboard shortcuts", Start::NewNote, {"keys"}},
     {"about_shows_the_about_box", "About Quillary", Start::NewNote, {"about"}},
     {"quit_closes_the_window", "Quit", Start::Opened, {}, false, false, false, true},
@@ -204,6 +208,7 @@ TEST_P(ChooseEntry, DoesWhatItsButtonOrKeyDoes)
         openNote();
     prompts.openAnswers = {std::nullopt};
     prompts.saveAnswers = {std::nullopt};
+    prompts.fontAnswers = {std::nullopt};
     choose(row.entry);
     EXPECT_EQ(askedKinds(), row.asked);
     EXPECT_EQ(row.start == Start::Opened && document().currentFileName().empty(), row.newNote);
