@@ -124,6 +124,23 @@ std::unique_ptr<QFileDialog> makeNoteFileDialog(QFileDialog::AcceptMode mode, co
 
 } // namespace
 
+namespace {
+
+// The name the font database gives the style of `font`: Qt's dialog takes a
+// font without one for the family's last matching style, say "Oblique" for
+// DejaVu Sans Mono, whose upright style is named "Book".
+QString styleNameOf(const QFont &font)
+{
+    for (const QString &style : QFontDatabase::styles(font.family())) {
+        const QFont candidate = QFontDatabase::font(font.family(), style, font.pointSize());
+        if (candidate.weight() == font.weight() && candidate.style() == font.style())
+            return style;
+    }
+    return {};
+}
+
+} // namespace
+
 std::unique_ptr<QFontDialog> makeFontDialog(const QString &initial, QWidget *parent)
 {
     QFont font;
@@ -131,6 +148,8 @@ std::unique_ptr<QFontDialog> makeFontDialog(const QString &initial, QWidget *par
     // the dialog starts at the desktop's fixed-width one.
     if (initial.isEmpty() || !font.fromString(initial))
         font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font.styleName().isEmpty())
+        font.setStyleName(styleNameOf(font));
     auto dialog = std::make_unique<QFontDialog>(font, parent);
     dialog->setObjectName(QStringLiteral("dlgFont"));
     dialog->setWindowTitle(QStringLiteral("Font"));

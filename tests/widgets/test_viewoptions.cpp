@@ -116,6 +116,27 @@ TEST_F(ViewOptionsTest, CtrlWheelZoomsAndAPlainWheelDoesNot)
     EXPECT_EQ(editorPoints(), start + 1);
 }
 
+TEST_F(ViewOptionsTest, TheZoomSubmenuShowsTheKeysAndZooms)
+{
+    auto *zoom = window->findChild<QMenu *>(QStringLiteral("mnuZoom"));
+    ASSERT_NE(zoom, nullptr);
+    std::vector<std::pair<std::string, std::string>> entries;
+    for (QAction *action : zoom->actions())
+        entries.emplace_back(QString(action->text()).remove(QLatin1Char('&')).toStdString(),
+                             action->shortcut().toString(QKeySequence::PortableText).toStdString());
+    EXPECT_EQ(entries, (std::vector<std::pair<std::string, std::string>>{
+                           {"Zoom in", "Ctrl++"}, {"Zoom out", "Ctrl+-"}, {"Reset zoom", "Ctrl+0"}}));
+    const qreal start = editorPoints();
+    zoom->actions().at(0)->trigger();
+    zoom->actions().at(0)->trigger();
+    EXPECT_EQ(editorPoints(), start + 2);
+    zoom->actions().at(1)->trigger();
+    EXPECT_EQ(editorPoints(), start + 1);
+    zoom->actions().at(2)->trigger();
+    EXPECT_EQ(editorPoints(), start);
+    EXPECT_EQ(listPoints(), start);
+}
+
 // Zoom changes how the text wraps, never the text; F4 then accepts the
 // lines as they are displayed at the new size.
 TEST_F(ViewOptionsTest, AfterAZoomF4AcceptsTheLinesAsDisplayed)
@@ -178,6 +199,8 @@ TEST(FontDialog, StartsAtTheFixedWidthFontUntilOneIsChosen)
     const std::unique_ptr<QFontDialog> again = makeFontDialog(QString::fromLatin1(monospaced), nullptr);
     EXPECT_EQ(again->currentFont().family(), chosen.family());
     EXPECT_EQ(again->currentFont().pointSize(), 14);
+    EXPECT_EQ(again->currentFont().style(), QFont::StyleNormal);
+    EXPECT_EQ(again->currentFont().weight(), QFont::Normal);
 }
 
 TEST_F(ViewOptionsTest, TheNextWindowShowsWhatTheSettingsFileKept)
