@@ -17,6 +17,10 @@ KeyList keyList()
              {keys::print, "Print the note or the loaded section"},
              {keys::menu, "Open the menu"},
              {keys::quit, "Close the window"},
+             {std::string(keys::zoomIn) + ", " + keys::zoomInToo, "Zoom in the editor and the section list"},
+             {keys::zoomOut, "Zoom out the editor and the section list"},
+             {keys::resetZoom, "Reset the zoom"},
+             {"Ctrl+wheel", "Zoom in or out over the editor or the section list"},
          }},
         {"Released in the editor or the section list",
          {

@@ -18,6 +18,10 @@ inline constexpr char replace[] = "Ctrl+H";
 inline constexpr char print[] = "Ctrl+P";
 inline constexpr char menu[] = "Alt+M";
 inline constexpr char quit[] = "Ctrl+Q";
+inline constexpr char zoomIn[] = "Ctrl++";
+inline constexpr char zoomInToo[] = "Ctrl+="; // the same key without Shift
+inline constexpr char zoomOut[] = "Ctrl+-";
+inline constexpr char resetZoom[] = "Ctrl+0";
 } // namespace keys
 
 struct KeyRow {

@@ -151,6 +151,7 @@ void NoteDocument::acceptInto(int index)
         const bool many = sectionLines.size() >= kManyLines;
         // The step keeps what differs; the rest of the old lines is freed.
         m_history.linesReplaced(index, std::exchange(sectionLines, std::move(lines)), selectedBefore);
+        m_view.sectionLinesReplaced(index);
         if (many)
             returnFreedMemory();
     }

@@ -43,6 +43,9 @@ public:
     // Section `from` now stands at `to`, the others closing up behind it; the
     // moved section is the active one afterwards.
     virtual void sectionMoved(int from, int to) = 0;
+    // Section `index` holds other lines: the editor's were accepted into it.
+    // Undo and redo tell sectionsReset instead.
+    virtual void sectionLinesReplaced(int) {}
 
     // The editor now shows exactly `lines`. Showing at least one line counts
     // as an edit: the view reports it once through NoteDocument::editorChanged.

@@ -56,6 +56,9 @@ public:
     virtual void showAbout(const AboutText &about) = 0;
     // Every key and what it does, and Close.
     virtual void showKeys(const KeyList &keys) = 0;
+    // The font dialog, starting at `initial`; fonts are the toolkit's
+    // descriptions of them. The chosen one, nothing when cancelled.
+    virtual std::optional<std::string> chooseFont(const std::string &initial) = 0;
 };
 
 } // namespace quillary

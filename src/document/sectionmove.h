@@ -8,8 +8,10 @@
 namespace quillary {
 
 // Takes section `from` out and puts it back so that it stands at `to`; the
-// sections in between close up behind it or make room for it.
-inline void moveSectionWithin(SectionList &sections, int from, int to)
+// sections in between close up behind it or make room for it. Also for a
+// list that keeps something per section.
+template<typename List>
+void moveSectionWithin(List &sections, int from, int to)
 {
     const auto first = sections.begin();
     if (from < to)

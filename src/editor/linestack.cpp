@@ -27,6 +27,8 @@ void LineStack::pushWithBreaks(std::string_view line, const std::vector<std::uin
     top.ends.push_back(top.bytes.size());
     top.breaks.push_back(kUnknown);
     ++m_size;
+    if (m_counting)
+        m_counts += countLine(line);
     if (breaks)
         rememberBreaks(m_size - 1, *breaks);
 }
@@ -48,6 +50,8 @@ void LineStack::moveTopTo(LineStack &other)
 
 void LineStack::dropTop()
 {
+    if (m_counting)
+        m_counts -= countLine(fromTop(0));
     Chunk &top = m_chunks.back();
     const std::uint32_t entry = top.breaks.back();
     if (entry != kUnknown && entry >= kInPool) {
@@ -69,6 +73,19 @@ void LineStack::clear()
 {
     m_chunks.clear();
     m_size = 0;
+    m_counts = {};
+}
+
+void LineStack::setCounting(bool counting)
+{
+    if (counting == m_counting)
+        return;
+    m_counting = counting;
+    m_counts = {};
+    if (counting) {
+        for (std::size_t i = 0; i < m_size; ++i)
+            m_counts += countLine(at(i));
+    }
 }
 
 const LineStack::Chunk &LineStack::chunkOf(std::size_t index) const

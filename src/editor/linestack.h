@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "fileio/textcounts.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -34,6 +36,12 @@ public:
     // Line `index`, counted from the top (the last pushed).
     std::string_view fromTop(std::size_t index) const { return at(m_size - 1 - index); }
 
+    // Keeps the words and characters of its lines from now on, counting those
+    // it holds now, or stops; a line pushed or taken off is counted alone.
+    void setCounting(bool counting);
+    // Of all its lines while counting.
+    const TextCounts &counts() const { return m_counts; }
+
     bool knowsBreaks(std::size_t index) const;
     // The breaks remembered for line `index`, or false when none are.
     bool breaksAt(std::size_t index, std::vector<std::uint32_t> &breaks) const;
@@ -64,6 +72,8 @@ private:
 
     std::vector<Chunk> m_chunks;
     std::size_t m_size = 0;
+    bool m_counting = false;
+    TextCounts m_counts;
 };
 
 } // namespace quillary

@@ -1,12 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "editor/blockcounts.h"
 #include "editor/displayedbreaks.h"
 #include "editor/linestack.h"
 
 #include <QPlainTextEdit>
 
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -58,6 +61,7 @@ public:
     };
 
     explicit NoteEditor(QWidget *parent = nullptr);
+    ~NoteEditor() override;
 
     void setWindowLimits(WindowLimits limits) { m_limits = limits; }
     // Paragraphs of the whole text, and where the document's first one stands among them.
@@ -114,6 +118,21 @@ public:
     bool rewriteParagraphs(const ParagraphRewrite &rewrite);
     // Puts `bytes` in place of the selection as typing would, one step to undo.
     void replaceSelection(std::string_view bytes);
+    // Keeps the words and characters of the whole text from now on
+    // (counting it once now), or stops; while it does, an edit costs a
+    // count of the paragraphs it touched, and a move of the window one of
+    // the paragraphs that moved (noteeditorcounts.cpp).
+    void setCounting(bool counting);
+    bool isCounting() const { return m_blockCounts != nullptr; }
+    // Of the whole text while counting, line breaks not counted (textcounts.h).
+    TextCounts counts() const;
+    // Where the caret stands: its paragraph in the whole text, and the
+    // characters before it there, as counts() counts them.
+    struct CaretSpot {
+        int paragraph = 0;
+        std::uint64_t column = 0;
+    };
+    CaretSpot caretSpot() const;
 
 Q_SIGNALS:
     void changed();
@@ -127,6 +146,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
     // The editor breaks overlong words with marks of its own (see
     // breakmarks.h): they never leave it, and text coming in gets them.
     QMimeData *createMimeDataFromSelection() const override;
@@ -294,6 +314,7 @@ private:
     };
     std::optional<PageKeyHeight> m_pageKeyHeight;
     bool m_paging = false;
+    std::unique_ptr<BlockCounts> m_blockCounts; // of the window, while counting
 };
 
 } // namespace quillary

@@ -69,6 +69,13 @@ void NoteEditor::breaksOf(const LineStack &lines, std::size_t index, Breaks &bre
     }
 }
 
+void NoteEditor::changeEvent(QEvent *event)
+{
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        scheduleBreakFill(); // a new font wants new breaks
+}
+
 bool NoteEditor::knowsDisplayedLines() const
 {
     checkRememberedBreaks();

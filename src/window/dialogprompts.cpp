@@ -15,6 +15,8 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -128,6 +130,38 @@ std::unique_ptr<QFileDialog> makeFileDialog(QFileDialog::AcceptMode mode, const 
 }
 
 } // namespace
+
+namespace {
+
+// The name the font database gives the style of `font`: Qt's dialog takes a
+// font without one for the family's last matching style, say "Oblique" for
+// DejaVu Sans Mono, whose upright style is named "Book".
+QString styleNameOf(const QFont &font)
+{
+    for (const QString &style : QFontDatabase::styles(font.family())) {
+        const QFont candidate = QFontDatabase::font(font.family(), style, font.pointSize());
+        if (candidate.weight() == font.weight() && candidate.style() == font.style())
+            return style;
+    }
+    return {};
+}
+
+} // namespace
+
+std::unique_ptr<QFontDialog> makeFontDialog(const QString &initial, QWidget *parent)
+{
+    QFont font;
+    // Notes are often lists and tables: with no font of the user's yet,
+    // the dialog starts at the desktop's fixed-width one.
+    if (initial.isEmpty() || !font.fromString(initial))
+        font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    if (font.styleName().isEmpty())
+        font.setStyleName(styleNameOf(font));
+    auto dialog = std::make_unique<QFontDialog>(font, parent);
+    dialog->setObjectName(QStringLiteral("dlgFont"));
+    dialog->setWindowTitle(QStringLiteral("Font"));
+    return dialog;
+}
 
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent)
 {
@@ -278,6 +312,14 @@ void DialogPrompts::showAbout(const AboutText &about)
 void DialogPrompts::showKeys(const KeyList &keys)
 {
     makeShortcutsBox(keys, owner())->exec();
+}
+
+std::optional<std::string> DialogPrompts::chooseFont(const std::string &initial)
+{
+    const std::unique_ptr<QFontDialog> dialog = makeFontDialog(QString::fromStdString(initial), owner());
+    if (dialog->exec() != QDialog::Accepted)
+        return std::nullopt;
+    return dialog->selectedFont().toString().toStdString();
 }
 
 } // namespace quillary

@@ -12,6 +12,7 @@
 
 class QDialog;
 class QFileDialog;
+class QFontDialog;
 class QMessageBox;
 class QPrinter;
 class QWidget;
@@ -27,6 +28,9 @@ std::unique_ptr<QMessageBox> makeYesNoCancelBox(const QString &text, const QStri
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &prompt, const QString &initial,
                                         QWidget *parent);
+
+// The editor's font dialog, starting at `initial` (QFont::toString()).
+std::unique_ptr<QFontDialog> makeFontDialog(const QString &initial, QWidget *parent);
 
 // The note file dialogs. Each keeps the file name and filter chosen last.
 std::unique_ptr<QFileDialog> makeOpenDialog(QWidget *parent);
@@ -54,6 +58,7 @@ public:
     void showError(const std::string &text, const std::string &caption) override;
     void showAbout(const AboutText &about) override;
     void showKeys(const KeyList &keys) override;
+    std::optional<std::string> chooseFont(const std::string &initial) override;
 
     QFileDialog &dlgOpen();
     QFileDialog &dlgSave();

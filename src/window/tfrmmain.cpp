@@ -26,7 +26,9 @@
 #include "window/recoverybar.h"
 #include "window/recoverykeeper.h"
 #include "window/sectionlistbox.h"
+#include "window/statusline.h"
 #include "window/toolbarbutton.h"
+#include "window/viewoptions.h"
 #include "window/windowtitle.h"
 
 #include <QApplication>
@@ -92,6 +94,9 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     m_noteFileWatch = new NoteFileWatch(this);
     findBar = new FindBar(m_document, txtMain, lstSections, this);
     findBar->hide();
+    m_statusLine = new StatusLine(txtMain, m_document, this);
+    m_statusLine->hide();
+    m_viewOptions = new ViewOptions(txtMain, lstSections, m_statusLine, this);
 
     auto *panes = new QHBoxLayout;
     panes->setContentsMargins(0, 0, 0, 0);
@@ -112,6 +117,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     layout->addWidget(m_recoveryBar);
     layout->addWidget(m_snapshotNotice);
     layout->addLayout(panes, 1);
+    layout->addWidget(m_statusLine);
 
     setTabOrder(txtMain, lstSections);
     txtMain->setFocus();
@@ -222,6 +228,10 @@ void TfrmMain::addShortcuts()
     // The window system's close request takes the same way: the questions first.
     addShortcut(portableKeys(keys::quit), nullptr, [this] { close(); });
     addShortcut(portableKeys(keys::print), nullptr, [this] { printNote(); });
+    addShortcut(portableKeys(keys::zoomIn), nullptr, [this] { m_viewOptions->zoomIn(); });
+    addShortcut(portableKeys(keys::zoomInToo), nullptr, [this] { m_viewOptions->zoomIn(); });
+    addShortcut(portableKeys(keys::zoomOut), nullptr, [this] { m_viewOptions->zoomOut(); });
+    addShortcut(portableKeys(keys::resetZoom), nullptr, [this] { m_viewOptions->resetZoom(); });
 }
 
 void TfrmMain::addShortcut(const QKeySequence &keys, QToolButton *button, const std::function<void()> &command)
@@ -266,6 +276,7 @@ void TfrmMain::FormCreate(const WindowOptions &options)
     // Read once for both: the recent notes now, the placement at the first show.
     IniFile settings(iniFileName);
     m_recentNotes->load(settings);
+    m_viewOptions->load(settings);
     FormStorage1.setIniFile(std::move(settings));
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())
@@ -301,6 +312,7 @@ bool TfrmMain::editorIsEmpty() const
 
 void TfrmMain::sectionsReset(const SectionList &sections, int selected)
 {
+    m_statusLine->noteCounts().reset(sections.size());
     lstSections->clearNames();
     for (const TSection &section : sections)
         lstSections->addName(section.Name);
@@ -310,6 +322,7 @@ void TfrmMain::sectionsReset(const SectionList &sections, int selected)
 
 void TfrmMain::sectionInserted(int index, const std::string &name)
 {
+    m_statusLine->noteCounts().inserted(index);
     lstSections->insertName(index, name);
 }
 
@@ -325,12 +338,19 @@ void TfrmMain::sectionRenamed(int index, const std::string &name)
 
 void TfrmMain::sectionRemoved(int index)
 {
+    m_statusLine->noteCounts().removed(index);
     lstSections->removeName(index);
 }
 
 void TfrmMain::sectionMoved(int from, int to)
 {
+    m_statusLine->noteCounts().moved(from, to);
     lstSections->moveName(from, to);
+}
+
+void TfrmMain::sectionLinesReplaced(int index)
+{
+    m_statusLine->noteCounts().linesReplaced(index);
 }
 
 void TfrmMain::editorLoaded(const std::vector<std::string> &lines)
@@ -368,6 +388,7 @@ void TfrmMain::stateChanged()
 {
     updateState();
     findBar->noteChanged();
+    m_statusLine->scheduleRefresh();
     m_recovery->noteChanged();
 }
 

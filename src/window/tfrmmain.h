@@ -33,6 +33,8 @@ class NoticeBar;
 class RecoveryBar;
 class RecoveryKeeper;
 class SectionListBox;
+class StatusLine;
+class ViewOptions;
 
 struct WindowOptions {
     // The note file named on the command line; empty for a new note.
@@ -88,6 +90,7 @@ public:
     void sectionRenamed(int index, const std::string &name) override;
     void sectionRemoved(int index) override;
     void sectionMoved(int from, int to) override;
+    void sectionLinesReplaced(int index) override;
     void editorLoaded(const std::vector<std::string> &lines) override;
     void lineAppended(const std::string &line) override;
     void editorRestored(const std::vector<std::string> &text) override;
@@ -189,6 +192,8 @@ private:
     FindBar *findBar;
     QPrinter *m_givenPrinter;
     std::unique_ptr<QPrinter> m_ownPrinter;
+    StatusLine *m_statusLine;
+    ViewOptions *m_viewOptions;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;

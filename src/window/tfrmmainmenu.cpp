@@ -8,6 +8,7 @@
 #include "window/appmenu.h"
 #include "window/findbar.h"
 #include "window/recentnotesmenu.h"
+#include "window/viewoptions.h"
 
 #include <QToolButton>
 
@@ -26,6 +27,10 @@ void TfrmMain::addMenuEntries()
     m_menu->addSeparator();
     m_menu->addCommandEntry(tr("&Find…"), keys::find, [this] { findBar->open(); });
     m_menu->addCommandEntry(tr("R&eplace…"), keys::replace, [this] { findBar->openReplace(); });
+    m_menu->addSeparator();
+    m_menu->addSubmenu(m_viewOptions->zoomMenu(), tr("&Zoom"), [] { return true; });
+    m_menu->addCommandEntry(tr("Fon&t…"), nullptr, [this] { m_viewOptions->chooseFont(m_prompts); });
+    m_menu->addAction(m_viewOptions->statusLineEntry());
     m_menu->addSeparator();
     m_menu->addCommandEntry(tr("&Keyboard shortcuts"), nullptr, [this] { m_prompts.showKeys(keyList()); });
     m_menu->addCommandEntry(tr("A&bout Quillary"), nullptr, [this] { m_prompts.showAbout(aboutQuillary()); });

@@ -38,6 +38,9 @@ public:
     std::vector<std::string> textPromptInitials;
     std::vector<AboutText> abouts;
     std::vector<KeyList> keyLists;
+    std::deque<std::optional<std::string>> fontAnswers;
+    // The font each font dialog started at.
+    std::vector<std::string> fontInitials;
 
     bool askYesNo(const std::string &text, const std::string &caption) override
     {
@@ -104,6 +107,13 @@ public:
     {
         asked.push_back({"keys", "", ""});
         keyLists.push_back(keys);
+    }
+
+    std::optional<std::string> chooseFont(const std::string &initial) override
+    {
+        asked.push_back({"font", "", ""});
+        fontInitials.push_back(initial);
+        return next(fontAnswers, std::optional<std::string>());
     }
 
     std::vector<std::string> errors() const

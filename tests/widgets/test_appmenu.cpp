@@ -146,6 +146,9 @@ TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
         {"Print Preview", ""},
         {"Find…", "Ctrl+F"},
         {"Replace…", "Ctrl+H"},
+        {"Zoom", "", true},
+        {"Font…", ""},
+        {"Status line", ""},
         {"Keyboard shortcuts", ""},
         {"About Quillary", ""},
         {"Quit", "Ctrl+Q"},
@@ -197,6 +200,7 @@ const ChooseCase chooseCases[] = {
     {"print_preview_shows_the_preview", "Print Preview", Start::Opened, {"preview"}},
     {"find_opens_the_find_bar", "Find…", Start::NewNote, {}, false, false, true},
     {"replace_opens_the_find_bar", "Replace…", Start::NewNote, {}, false, false, true},
+    {"font_shows_the_font_dialog", "Font…", Start::NewNote, {"font"}},
     {"keyboard_shortcuts_shows_the_key_list", "Keyboard shortcuts", Start::NewNote, {"keys"}},
     {"about_shows_the_about_box", "About Quillary", Start::NewNote, {"about"}},
     {"quit_closes_the_window", "Quit", Start::Opened, {}, false, false, false, true},
@@ -213,6 +217,7 @@ TEST_P(ChooseEntry, DoesWhatItsButtonOrKeyDoes)
     prompts.saveAnswers = {std::nullopt};
     prompts.printAnswers = {std::nullopt};
     prompts.previewParts = {{}};
+    prompts.fontAnswers = {std::nullopt};
     choose(row.entry);
     EXPECT_EQ(askedKinds(), row.asked);
     EXPECT_EQ(row.start == Start::Opened && document().currentFileName().empty(), row.newNote);
