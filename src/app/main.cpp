@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/commandline.h"
+#include "document/mergedriver.h"
 #include "window/outofmemory.h"
 #include "window/terminationsignals.h"
 #include "window/tfrmmain.h"
@@ -47,7 +48,7 @@ void runWindow(quillary::GuardedApplication &application, const quillary::Comman
 int main(int argc, char *argv[])
 {
     // Read before QApplication, which aborts where there is no display:
-    // help, the version and a mistyped option need none.
+    // help, the version, a mistyped option and git's merge driver need none.
     const quillary::CommandLine commandLine = quillary::parseCommandLine(argc, argv, pathExists);
     switch (commandLine.action) {
     case quillary::StartAction::PrintHelp:
@@ -59,6 +60,12 @@ int main(int argc, char *argv[])
     case quillary::StartAction::RejectOption:
         std::fputs(quillary::rejectionText(commandLine.rejectedOption).c_str(), stderr);
         return 2;
+    case quillary::StartAction::MergeNotes: {
+        std::string report;
+        const int code = quillary::runMergeDriver(commandLine.mergeFiles, report);
+        std::fputs(report.c_str(), stderr);
+        return code;
+    }
     case quillary::StartAction::OpenWindow:
         break;
     }

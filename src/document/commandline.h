@@ -3,16 +3,18 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quillary {
 
-enum class StartAction { OpenWindow, PrintHelp, PrintVersion, RejectOption };
+enum class StartAction { OpenWindow, PrintHelp, PrintVersion, RejectOption, MergeNotes };
 
 // What the command line asks for at start.
 struct CommandLine {
     StartAction action = StartAction::OpenWindow;
     std::string fileArgument;   // OpenWindow: the note to open, empty for none
     std::string rejectedOption; // RejectOption: the option as given
+    std::vector<std::string> mergeFiles; // MergeNotes: the arguments after --merge
 };
 
 using PathExists = std::function<bool(const std::string &path)>;
@@ -25,6 +27,8 @@ using PathExists = std::function<bool(const std::string &path)>;
 // options that QApplication takes for itself (such as "-platform NAME") are
 // passed over with their values wherever they stand, as Qt does, so the
 // result is the same before and after QApplication has removed them.
+// "--merge" before the note file takes every argument after it as the
+// merge driver's files (mergedriver.h).
 CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists);
 
 // The text of --help.
