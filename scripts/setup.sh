@@ -20,6 +20,8 @@ if [ "$purpose" = test ]; then
     # time format.
     packages+=(libgtest-dev xvfb xdotool x11-utils openbox python3 python3-xlib clang libclang-rt-14-dev e2fsprogs
                util-linux mount locales)
+    # git, which merges notes through the program in the merge driver's test.
+    packages+=(git)
     # Checks of the installed tree: the launcher, the software-centre entry,
     # the MIME database and the manual page; and of the Debian package, which
     # the test command builds, installs and removes again.
