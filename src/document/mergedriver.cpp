@@ -6,6 +6,7 @@
 #include "fileio/ioerror.h"
 
 #include <new>
+#include <utility>
 
 namespace quillary {
 
@@ -48,10 +49,10 @@ int runMergeDriver(const std::vector<std::string> &files, std::string &report)
     try {
         const SectionList base = readNoteFile(files[0]);
         step = files[1];
-        const SectionList ours = readNoteFile(files[1]);
+        SectionList ours = readNoteFile(files[1]);
         step = files[2];
-        const SectionList theirs = readNoteFile(files[2]);
-        const NoteMerge merge = mergeNotes(&base, ours, theirs);
+        SectionList theirs = readNoteFile(files[2]);
+        const NoteMerge merge = mergeNotes(&base, std::move(ours), std::move(theirs));
         step = files[1];
         saveNoteFile(files[1], merge.sections);
         for (const NoteConflict &conflict : merge.conflicts)

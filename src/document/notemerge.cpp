@@ -11,6 +11,7 @@
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
+#include <utility>
 
 namespace quillary {
 
@@ -103,7 +104,7 @@ SectionOutcome mergeSection(const TSection &base, const TSection &ours, const TS
 
 class Merger {
 public:
-    Merger(const SectionList &base, const SectionList &ours, const SectionList &theirs)
+    Merger(const SectionList &base, SectionList &ours, SectionList &theirs)
         : m_base(base), m_ours(ours), m_theirs(theirs)
     {
     }
@@ -285,10 +286,10 @@ private:
         return false;
     }
 
-    void keep(const TSection &section, NoteConflict::Kind kind)
+    void keep(TSection section, NoteConflict::Kind kind)
     {
         m_result.conflicts.push_back({kind, m_result.sections.size()});
-        m_result.sections.push_back(section);
+        m_result.sections.push_back(std::move(section));
     }
 
     void keepBoth(TSection ours, TSection theirs, NoteConflict::Kind kind)
@@ -307,48 +308,48 @@ private:
         const bool inOurs = entity.ours != kNoSection;
         const bool inTheirs = entity.theirs != kNoSection;
         if (entity.base == kNoSection && inOurs && inTheirs) {
-            const TSection &ours = m_ours[entity.ours];
-            const TSection &theirs = m_theirs[entity.theirs];
+            TSection &ours = m_ours[entity.ours];
+            TSection &theirs = m_theirs[entity.theirs];
             if (ours == theirs)
-                m_result.sections.push_back(ours);
+                m_result.sections.push_back(std::move(ours));
             else
-                keepBoth(ours, theirs, NoteConflict::Kind::BothAdded);
+                keepBoth(std::move(ours), std::move(theirs), NoteConflict::Kind::BothAdded);
         } else if (inOurs && inTheirs) {
             const TSection &base = m_base[entity.base];
-            const TSection &ours = m_ours[entity.ours];
-            const TSection &theirs = m_theirs[entity.theirs];
+            TSection &ours = m_ours[entity.ours];
+            TSection &theirs = m_theirs[entity.theirs];
             if (ours == base || ours == theirs) {
-                m_result.sections.push_back(theirs);
-                return;
+                m_result.sections.push_back(std::move(theirs));
+            } else if (theirs == base) {
+                m_result.sections.push_back(std::move(ours));
+            } else {
+                SectionOutcome outcome = mergeSection(base, ours, theirs);
+                if (outcome.conflict)
+                    keepBoth(std::move(outcome.forOurs), std::move(outcome.forTheirs), NoteConflict::Kind::BothChanged);
+                else
+                    m_result.sections.push_back(std::move(outcome.forOurs));
             }
-            if (theirs == base) {
-                m_result.sections.push_back(ours);
-                return;
-            }
-            SectionOutcome outcome = mergeSection(base, ours, theirs);
-            if (outcome.conflict)
-                keepBoth(std::move(outcome.forOurs), std::move(outcome.forTheirs), NoteConflict::Kind::BothChanged);
-            else
-                m_result.sections.push_back(std::move(outcome.forOurs));
         } else if (entity.base == kNoSection) {
-            m_result.sections.push_back(inOurs ? m_ours[entity.ours] : m_theirs[entity.theirs]);
+            m_result.sections.push_back(std::move(inOurs ? m_ours[entity.ours] : m_theirs[entity.theirs]));
         } else if (inOurs) {
-            keep(m_ours[entity.ours], NoteConflict::Kind::DeletedInTheirs);
+            keep(std::move(m_ours[entity.ours]), NoteConflict::Kind::DeletedInTheirs);
         } else {
-            keep(m_theirs[entity.theirs], NoteConflict::Kind::DeletedInOurs);
+            keep(std::move(m_theirs[entity.theirs]), NoteConflict::Kind::DeletedInOurs);
         }
     }
 
+    // Each section of ours and theirs is moved into the result at most once,
+    // after the order is settled, by the one entity it belongs to.
     const SectionList &m_base;
-    const SectionList &m_ours;
-    const SectionList &m_theirs;
+    SectionList &m_ours;
+    SectionList &m_theirs;
     std::vector<Entity> m_entities;
     NoteMerge m_result;
 };
 
 } // namespace
 
-NoteMerge mergeNotes(const SectionList *base, const SectionList &ours, const SectionList &theirs)
+NoteMerge mergeNotes(const SectionList *base, SectionList ours, SectionList theirs)
 {
     static const SectionList none;
     return Merger(base != nullptr ? *base : none, ours, theirs).run();

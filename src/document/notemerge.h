@@ -46,7 +46,9 @@ struct NoteMerge {
 // ours' other changes merged in. Added sections stay where they were added;
 // a section deleted on one side goes unless the other side changed it;
 // moves and renames on one side are kept. Sections nobody changed are
-// copied byte for byte.
-NoteMerge mergeNotes(const SectionList *base, const SectionList &ours, const SectionList &theirs);
+// copied byte for byte. The merged note takes its sections from `ours` and
+// `theirs` instead of copying them: hand them over (std::move) where they
+// are not needed afterwards.
+NoteMerge mergeNotes(const SectionList *base, SectionList ours, SectionList theirs);
 
 } // namespace quillary

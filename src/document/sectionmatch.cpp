@@ -166,7 +166,13 @@ std::size_t linesHash(const TSection &section)
 
 std::size_t sectionHash(const TSection &section)
 {
-    return combine(hashOf(section.Name), linesHash(section));
+    std::size_t bytes = 0;
+    for (const std::string &line : section.Lines)
+        bytes += line.size();
+    std::size_t hash = combine(hashOf(section.Name), combine(section.Lines.size(), bytes));
+    if (!section.Lines.empty())
+        hash = combine(combine(hash, hashOf(section.Lines.front())), hashOf(section.Lines.back()));
+    return hash;
 }
 
 std::vector<std::size_t> matchSections(const SectionList &base, const SectionList &side)

@@ -18,7 +18,10 @@ inline constexpr std::size_t kNoSection = std::size_t(-1);
 // same lines (renamed, perhaps edited).
 std::vector<std::size_t> matchSections(const SectionList &base, const SectionList &side);
 
-// A hash of a section's lines, and of its name and lines.
+// A hash of a section's lines. And one of the whole section that reads only
+// its name, its first and last lines and the number and size of its lines:
+// equal sections have equal hashes, and comparing the few with equal hashes
+// costs less than hashing every byte of a big note.
 std::size_t linesHash(const TSection &section);
 std::size_t sectionHash(const TSection &section);
 

@@ -115,7 +115,37 @@ private:
 
 std::vector<SequenceMatch> commonSubsequence(const Ids &a, const Ids &b, std::size_t maxCost)
 {
-    return Lcs(a, b, std::max<std::size_t>(maxCost, 1)).run();
+    // An element the other sequence lacks is in no common subsequence: left
+    // out, it costs the search nothing (a section rewritten as a whole, two
+    // notes that changed every section).
+    std::uint32_t largest = 0;
+    for (const Ids *ids : {&a, &b}) {
+        for (std::uint32_t id : *ids)
+            largest = std::max(largest, id);
+    }
+    std::vector<std::uint8_t> seenIn(std::size_t(largest) + 1, 0);
+    for (std::uint32_t id : a)
+        seenIn[id] |= 1;
+    for (std::uint32_t id : b)
+        seenIn[id] |= 2;
+    std::vector<std::size_t> aAt, bAt;
+    Ids aShared, bShared;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (seenIn[a[i]] == 3) {
+            aAt.push_back(i);
+            aShared.push_back(a[i]);
+        }
+    }
+    for (std::size_t j = 0; j < b.size(); ++j) {
+        if (seenIn[b[j]] == 3) {
+            bAt.push_back(j);
+            bShared.push_back(b[j]);
+        }
+    }
+    std::vector<SequenceMatch> matches = Lcs(aShared, bShared, std::max<std::size_t>(maxCost, 1)).run();
+    for (SequenceMatch &match : matches)
+        match = {aAt[match.a], bAt[match.b]};
+    return matches;
 }
 
 } // namespace quillary

@@ -18,7 +18,9 @@ struct SequenceMatch {
 // (lines or names turned into numbers), so comparing one costs nothing. Where
 // a stretch differs too much to be worth the time (more than `maxCost` edits
 // in one step), it is left as a whole without matches: the result is then
-// still a common subsequence, only not the longest.
+// still a common subsequence, only not the longest. Ids are small numbers
+// (indexes into a table of the distinct elements): the largest one sizes a
+// table.
 std::vector<SequenceMatch> commonSubsequence(const std::vector<std::uint32_t> &a, const std::vector<std::uint32_t> &b,
                                              std::size_t maxCost = 20000);
 

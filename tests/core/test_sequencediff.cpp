@@ -68,8 +68,8 @@ TEST(CommonSubsequence, StaysACommonSubsequenceWhenTheSearchGivesUp)
         const Ids b = randomIds(random, random() % 60, 3);
         expectCommonSubsequence(commonSubsequence(a, b, 1 + random() % 4), a, b);
     }
-    const Ids a{1, 2, 3, 4, 5, 6};
-    const Ids b{1, 9, 8, 7, 3, 6};
+    const Ids a{1, 2, 3, 4, 5};
+    const Ids b{1, 4, 3, 2, 5};
     EXPECT_EQ(commonSubsequence(a, b, 1).size(), 2u); // the common ends only
 }
 
