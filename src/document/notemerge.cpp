@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <string_view>
 #include <tuple>
 #include <unordered_map>
@@ -124,59 +123,31 @@ private:
         const std::vector<std::size_t> inTheirs = matchSections(m_base, m_theirs);
         for (std::size_t b = 0; b < m_base.size(); ++b)
             m_entities.push_back({b, inOurs[b], inTheirs[b]});
-        std::vector<std::size_t> addedInOurs(m_ours.size(), kNoSection);
-        for (std::size_t o = 0; o < m_ours.size(); ++o)
-            addedInOurs[o] = o;
+        // Sections both sides added: alike ones are one section, and two
+        // under one name are one section added differently.
+        constexpr std::size_t kInBase = kNoSection - 1;
+        std::vector<std::size_t> addedAlsoInTheirs(m_ours.size(), kNoSection);
         for (std::size_t o : inOurs) {
             if (o != kNoSection)
-                addedInOurs[o] = kNoSection;
+                addedAlsoInTheirs[o] = kInBase;
         }
         std::vector<bool> theirsTaken(m_theirs.size(), false);
         for (std::size_t t : inTheirs) {
             if (t != kNoSection)
                 theirsTaken[t] = true;
         }
-        // Sections both sides added: alike ones are one section, and two
-        // under one name are one section added differently.
-        std::vector<std::size_t> pairedInTheirs(m_ours.size(), kNoSection);
-        pairAdded(addedInOurs, theirsTaken, pairedInTheirs, sectionHash,
-                  [](const TSection &a, const TSection &b) { return a == b; });
-        pairAdded(addedInOurs, theirsTaken, pairedInTheirs, [](const TSection &s) { return std::hash<std::string>{}(s.Name); },
-                  [](const TSection &a, const TSection &b) { return a.Name == b.Name; });
+        pairUnmatchedByKey(m_ours, m_theirs, addedAlsoInTheirs, theirsTaken, sectionHash,
+                           [](const TSection &a, const TSection &b) { return a == b; });
+        pairUnmatchedByKey(m_ours, m_theirs, addedAlsoInTheirs, theirsTaken,
+                           [](const TSection &s) { return std::hash<std::string>{}(s.Name); },
+                           [](const TSection &a, const TSection &b) { return a.Name == b.Name; });
         for (std::size_t o = 0; o < m_ours.size(); ++o) {
-            if (addedInOurs[o] != kNoSection || pairedInTheirs[o] != kNoSection)
-                m_entities.push_back({kNoSection, o, pairedInTheirs[o]});
+            if (addedAlsoInTheirs[o] != kInBase)
+                m_entities.push_back({kNoSection, o, addedAlsoInTheirs[o]});
         }
         for (std::size_t t = 0; t < m_theirs.size(); ++t) {
             if (!theirsTaken[t])
                 m_entities.push_back({kNoSection, kNoSection, t});
-        }
-    }
-
-    template<typename Key, typename Same>
-    void pairAdded(std::vector<std::size_t> &addedInOurs, std::vector<bool> &theirsTaken,
-                   std::vector<std::size_t> &pairedInTheirs, Key key, Same same)
-    {
-        std::unordered_map<std::size_t, std::deque<std::size_t>> waiting;
-        for (std::size_t t = 0; t < m_theirs.size(); ++t) {
-            if (!theirsTaken[t])
-                waiting[key(m_theirs[t])].push_back(t);
-        }
-        for (std::size_t o = 0; o < m_ours.size(); ++o) {
-            if (addedInOurs[o] == kNoSection)
-                continue;
-            const auto found = waiting.find(key(m_ours[o]));
-            if (found == waiting.end())
-                continue;
-            std::deque<std::size_t> &queue = found->second;
-            const auto candidate =
-                std::find_if(queue.begin(), queue.end(), [&](std::size_t t) { return same(m_ours[o], m_theirs[t]); });
-            if (candidate != queue.end()) {
-                pairedInTheirs[o] = *candidate;
-                theirsTaken[*candidate] = true;
-                addedInOurs[o] = kNoSection;
-                queue.erase(candidate);
-            }
         }
     }
 

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <string_view>
 #include <tuple>
@@ -27,34 +26,6 @@ std::size_t hashOf(std::string_view text)
 std::size_t combine(std::size_t seed, std::size_t value)
 {
     return seed ^ (value + 0x9e3779b97f4a7c15ull + (seed << 6) + (seed >> 2));
-}
-
-// Pairs the unmatched sections of base and side that have the same key, the
-// first with the first, in order.
-template<typename Key, typename Same>
-void pairByKey(const SectionList &base, const SectionList &side, std::vector<std::size_t> &match,
-               std::vector<bool> &taken, Key key, Same same)
-{
-    std::unordered_map<std::size_t, std::deque<std::size_t>> waiting;
-    for (std::size_t s = 0; s < side.size(); ++s) {
-        if (!taken[s])
-            waiting[key(side[s])].push_back(s);
-    }
-    for (std::size_t b = 0; b < base.size(); ++b) {
-        if (match[b] != kNoSection)
-            continue;
-        const auto found = waiting.find(key(base[b]));
-        if (found == waiting.end())
-            continue;
-        std::deque<std::size_t> &queue = found->second;
-        const auto candidate = std::find_if(queue.begin(), queue.end(),
-                                            [&](std::size_t s) { return same(base[b], side[s]); });
-        if (candidate != queue.end()) {
-            match[b] = *candidate;
-            taken[*candidate] = true;
-            queue.erase(candidate);
-        }
-    }
 }
 
 // Pairs the unmatched sections of base and side that have the same key
@@ -185,10 +156,10 @@ std::vector<std::size_t> matchSections(const SectionList &base, const SectionLis
     // Unchanged sections first, so that among sections of one name the
     // edited ones pair with what is left.
     pairInOrder(base, side, match, taken, sectionHash, sameSection);
-    pairByKey(base, side, match, taken, sectionHash, sameSection);
+    pairUnmatchedByKey(base, side, match, taken, sectionHash, sameSection);
     pairInOrder(base, side, match, taken, nameHash, sameName);
-    pairByKey(base, side, match, taken, nameHash, sameName);
-    pairByKey(base, side, match, taken, linesHash,
+    pairUnmatchedByKey(base, side, match, taken, nameHash, sameName);
+    pairUnmatchedByKey(base, side, match, taken, linesHash,
               [](const TSection &a, const TSection &b) { return a.Lines == b.Lines; });
     pairBySimilarLines(base, side, match, taken);
     return match;
