@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: GPL-3.0-or-later
 # Builds the libFuzzer targets with clang and fuzzes each byte reader (the
-# note file, the settings file and the recovery snapshot) and the note
-# search for a bounded time, starting from the committed seed corpus; then,
-# when the widget tests are built in build/, plays the editor's differential
-# test on seeds of the moment.
+# note file, the settings file and the recovery snapshot), the note
+# search and the three-way merge of notes for a bounded time, starting
+# from the committed seed corpus; then, when the widget tests are built in
+# build/, plays the editor's differential test on seeds of the moment.
 #   scripts/fuzz.sh [build-folder]      (default: build-fuzz in the repository)
 #   FUZZ_SECONDS=300 scripts/fuzz.sh    (default: 30 seconds for each reader)
 #   FUZZ_EDITOR_SECONDS=600 ...         (default: FUZZ_SECONDS; 0 skips the editor)
@@ -16,12 +16,12 @@ seconds=${FUZZ_SECONDS:-30}
 editor_seconds=${FUZZ_EDITOR_SECONDS:-$seconds}
 
 CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUILLARY_FUZZ=ON >/dev/null
-cmake --build "$build" --target fuzz_notefile fuzz_inifile fuzz_notesearch fuzz_snapshot
+cmake --build "$build" --target fuzz_notefile fuzz_inifile fuzz_notesearch fuzz_snapshot fuzz_notemerge
 
 # New inputs go to scratch corpora so the committed seeds stay small.
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
-for reader in notefile inifile notesearch snapshot; do
+for reader in notefile inifile notesearch snapshot notemerge; do
     corpus="$scratch/$reader"
     mkdir "$corpus"
     cp "$root/tests/fuzz/corpus/$reader"/* "$corpus"/

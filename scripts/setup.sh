@@ -22,6 +22,8 @@ if [ "$purpose" = test ]; then
                util-linux mount locales)
     # pdftotext, which reads back the PDF files the program prints and exports.
     packages+=(poppler-utils)
+    # git, which merges notes through the program in the merge driver's test.
+    packages+=(git)
     # Checks of the installed tree: the launcher, the software-centre entry,
     # the MIME database and the manual page; and of the Debian package, which
     # the test command builds, installs and removes again.

@@ -3,6 +3,7 @@
 #include "document/notefileio.h"
 #include "fileio/ioerror.h"
 #include "window/notepages.h"
+#include "document/mergedriver.h"
 #include "window/outofmemory.h"
 #include "window/terminationsignals.h"
 #include "window/tfrmmain.h"
@@ -79,7 +80,7 @@ int exportFromCommandLine(int argc, char **argv, const quillary::CommandLine &co
 int main(int argc, char *argv[])
 {
     // Read before QApplication, which aborts where there is no display:
-    // help, the version and a mistyped option need none.
+    // help, the version, a mistyped option and git's merge driver need none.
     const quillary::CommandLine commandLine = quillary::parseCommandLine(argc, argv, pathExists);
     // Past a file size limit a write then fails with EFBIG, which the save or
     // the export reports, instead of the signal killing the program with the
@@ -100,6 +101,12 @@ int main(int argc, char *argv[])
         return 2;
     case quillary::StartAction::ExportNote:
         return exportFromCommandLine(argc, argv, commandLine);
+    case quillary::StartAction::MergeNotes: {
+        std::string report;
+        const int code = quillary::runMergeDriver(commandLine.mergeFiles, report);
+        std::fputs(report.c_str(), stderr);
+        return code;
+    }
     case quillary::StartAction::OpenWindow:
         break;
     }

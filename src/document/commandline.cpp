@@ -93,6 +93,11 @@ CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists)
                 return answer(StartAction::PrintVersion);
             if (argument == "--export" && open.fileArgument.empty())
                 return exportAnswer(argc - i - 1, argv + i + 1);
+            if (argument == "--merge" && open.fileArgument.empty()) {
+                CommandLine merge = answer(StartAction::MergeNotes);
+                merge.mergeFiles.assign(argv + i + 1, argv + argc);
+                return merge;
+            }
             // A note may well be called "-notes.qlet".
             if (open.fileArgument.empty() && !exists(std::string(argument))) {
                 CommandLine rejection = answer(StartAction::RejectOption);
@@ -118,6 +123,10 @@ std::string usageText()
            "                 write the note to OUT as FORMAT (pdf, html, md or txt)\n"
            "                 and exit, without a window\n"
            "  --             end of options: the next argument is the note file\n"
+           "  --merge BASE OURS THEIRS [PATH]\n"
+           "                 merge two notes grown from BASE by sections into OURS, as\n"
+           "                 git's merge driver; exit 0 when clean, 1 with conflicts\n"
+           "                 (both versions kept), 2 when a file cannot be read or written\n"
            "\n"
            "Qt's own options, such as -platform NAME and -style NAME, work as well.\n"
            "The function keys and the files are described in quillary(1).\n";

@@ -5,10 +5,11 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace quillary {
 
-enum class StartAction { OpenWindow, PrintHelp, PrintVersion, RejectOption, ExportNote, RejectExport };
+enum class StartAction { OpenWindow, PrintHelp, PrintVersion, RejectOption, ExportNote, RejectExport, MergeNotes };
 
 // What the command line asks for at start.
 struct CommandLine {
@@ -18,6 +19,7 @@ struct CommandLine {
     // ExportNote: the note is fileArgument, written as exportFormat to exportOutput.
     ExportFormat exportFormat = ExportFormat::Pdf;
     std::string exportOutput;
+    std::vector<std::string> mergeFiles; // MergeNotes: the arguments after --merge
 };
 
 using PathExists = std::function<bool(const std::string &path)>;
@@ -32,6 +34,8 @@ using PathExists = std::function<bool(const std::string &path)>;
 // result is the same before and after QApplication has removed them.
 // "--export FORMAT NOTE OUT" before the note file takes the next three
 // arguments as they are; fewer, or a format it does not know, is RejectExport.
+// "--merge" before the note file takes every argument after it as the
+// merge driver's files (mergedriver.h).
 CommandLine parseCommandLine(int argc, char **argv, const PathExists &exists);
 
 // The text of --help.

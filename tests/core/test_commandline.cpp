@@ -17,6 +17,7 @@ struct CommandLineCase {
     StartAction action;
     std::string fileArgument;
     std::string rejectedOption = std::string();
+    std::vector<std::string> mergeFiles = {};
 };
 
 class ParseCommandLine : public testing::TestWithParam<CommandLineCase> {};
@@ -33,12 +34,14 @@ TEST_P(ParseCommandLine, GivesTheStartAction)
     EXPECT_EQ(result.action, c.action);
     EXPECT_EQ(result.fileArgument, c.fileArgument);
     EXPECT_EQ(result.rejectedOption, c.rejectedOption);
+    EXPECT_EQ(result.mergeFiles, c.mergeFiles);
 }
 
 constexpr StartAction Open = StartAction::OpenWindow;
 constexpr StartAction Help = StartAction::PrintHelp;
 constexpr StartAction Version = StartAction::PrintVersion;
 constexpr StartAction Reject = StartAction::RejectOption;
+constexpr StartAction Merge = StartAction::MergeNotes;
 
 INSTANTIATE_TEST_SUITE_P(FileArgument, ParseCommandLine, testing::Values(
     CommandLineCase{"no_argv_at_all", {}, {}, Open, ""},
@@ -143,6 +146,19 @@ TEST(CommandLineTexts, HelpTellsTheExport)
 {
     EXPECT_NE(quillary::usageText().find("--export FORMAT NOTE-FILE OUT"), std::string::npos);
 }
+
+// git's merge driver: the files follow, whatever they look like.
+INSTANTIATE_TEST_SUITE_P(MergeDriver, ParseCommandLine, testing::Values(
+    CommandLineCase{"merge_takes_the_files_and_the_path", {"quillary", "--merge", ".merge_file_a", "n.qlet", ".merge_file_b", "dir/n.qlet"},
+                    {}, Merge, "", "", {".merge_file_a", "n.qlet", ".merge_file_b", "dir/n.qlet"}},
+    CommandLineCase{"merge_files_may_look_like_options", {"quillary", "--merge", "-o", "--help", "-v"}, {}, Merge, "", "",
+                    {"-o", "--help", "-v"}},
+    CommandLineCase{"merge_after_a_qt_option", {"quillary", "-platform", "offscreen", "--merge", "o", "a", "b"}, {}, Merge, "",
+                    "", {"o", "a", "b"}},
+    CommandLineCase{"merge_without_files_is_still_the_driver", {"quillary", "--merge"}, {}, Merge, ""},
+    CommandLineCase{"merge_after_the_note_is_ignored", {"quillary", "a.qlet", "--merge", "o", "a", "b"}, {}, Open, "a.qlet"},
+    CommandLineCase{"merge_after_double_dash_is_a_note", {"quillary", "--", "--merge"}, {}, Open, "--merge"}),
+    quillary::RowName());
 
 TEST(CommandLineTexts, VersionKeepsItsFirstLineThenGivesCopyrightAndLicence)
 {
