@@ -5,6 +5,8 @@
 #include "editor/linestack.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <functional>
 #include <optional>
@@ -12,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+class QMenu;
 class QScrollBar;
 class QTextLayout;
 
@@ -104,10 +107,30 @@ public:
     // Shows exactly the text that textLines() gave; raises changed() once.
     void restoreText(const std::vector<std::string> &text);
 
+    // Replaces what `range` selects in the document with `text` as an edit
+    // of the user's: one undo step, changed() raised, the caret after it.
+    void replaceAsUser(QTextCursor range, const QString &text);
+    // The text on the displayed lines in view: each block with the part of
+    // its text shown, [from, to).
+    struct VisibleText {
+        QTextBlock block;
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<VisibleText> visibleText() const;
+    // Ranges of the document drawn with a red wavy underline over the text;
+    // they change no layout. They follow the edits that leave them alone,
+    // and go with an edit that touches them.
+    void setUnderlined(std::vector<QTextCursor> ranges);
+    const std::vector<QTextCursor> &underlined() const { return m_underlined; }
+
 Q_SIGNALS:
     void changed();
     void entered();
     void keyReleased(int key);
+    // The context menu is about to show at `position` (the viewport's);
+    // entries added to `menu` now show in it.
+    void contextMenuOpening(QMenu *menu, QPoint position);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -125,6 +148,7 @@ protected:
     void showEvent(QShowEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // A place in the whole text: a paragraph and a position in its text.
@@ -257,6 +281,10 @@ private:
     bool m_breakFillPending = false;
     std::size_t m_breakFillNext = 0; // among those before, then those after
     bool m_breakFillFound = false; // since the walk last went back to the first paragraph
+    // Drops the underlined ranges that reach into [from, to] of the document.
+    void dropUnderlines(int from, int to);
+    std::vector<QTextCursor> m_underlined;
+    std::vector<QTextCursor> m_droppedUnderlines;
 };
 
 } // namespace quillary

@@ -26,6 +26,8 @@
 #include "window/recoverybar.h"
 #include "window/recoverykeeper.h"
 #include "window/sectionlistbox.h"
+#include "window/spellingmenu.h"
+#include "editor/spellcheck.h"
 #include "window/toolbarbutton.h"
 #include "window/windowtitle.h"
 
@@ -86,6 +88,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     txtMain = new NoteEditor(this);
     txtMain->setObjectName(QStringLiteral("txtMain"));
     txtMain->setAccessibleName(QStringLiteral("Section text"));
+    m_spelling = new SpellingMenu(*new SpellCheck(txtMain), this);
     m_changedOnDiskBar = new ChangedOnDiskBar(this);
     m_noteFileWatch = new NoteFileWatch(this);
     findBar = new FindBar(m_document, txtMain, lstSections, this);
@@ -255,6 +258,7 @@ void TfrmMain::FormCreate(const WindowOptions &options)
     // Read once for both: the recent notes now, the placement at the first show.
     IniFile settings(iniFileName);
     m_recentNotes->load(settings);
+    m_spelling->load(settings);
     FormStorage1.setIniFile(std::move(settings));
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())

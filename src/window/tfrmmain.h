@@ -30,6 +30,7 @@ class NoticeBar;
 class RecoveryBar;
 class RecoveryKeeper;
 class SectionListBox;
+class SpellingMenu;
 
 struct WindowOptions {
     // The note file named on the command line; empty for a new note.
@@ -172,6 +173,7 @@ private:
     ChangedOnDiskBar *m_changedOnDiskBar;
     NoteFileWatch *m_noteFileWatch;
     FindBar *findBar;
+    SpellingMenu *m_spelling;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;

@@ -8,6 +8,7 @@
 #include "window/appmenu.h"
 #include "window/findbar.h"
 #include "window/recentnotesmenu.h"
+#include "window/spellingmenu.h"
 
 #include <QToolButton>
 
@@ -22,6 +23,7 @@ void TfrmMain::addMenuEntries()
     m_menu->addButtonEntry(tr("Save &As…"), btnSaveAs, keys::saveAs);
     m_menu->addSeparator();
     m_menu->addCommandEntry(tr("&Find…"), keys::find, [this] { findBar->open(); });
+    m_menu->addSubmenu(m_spelling, tr("Spell &checking"), [] { return true; });
     m_menu->addSeparator();
     m_menu->addCommandEntry(tr("&Keyboard shortcuts"), nullptr, [this] { m_prompts.showKeys(keyList()); });
     m_menu->addCommandEntry(tr("A&bout Quillary"), nullptr, [this] { m_prompts.showAbout(aboutQuillary()); });

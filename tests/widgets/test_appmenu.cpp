@@ -142,6 +142,7 @@ TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
         {"Save", "Ctrl+S"},
         {"Save As…", "Ctrl+Shift+S"},
         {"Find…", "Ctrl+F"},
+        {"Spell checking", "", true},
         {"Keyboard shortcuts", ""},
         {"About Quillary", ""},
         {"Quit", "Ctrl+Q"},

@@ -1,0 +1,198 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "editor/spellcheck.h"
+
+#include "editor/breakmarks.h"
+#include "editor/noteeditor.h"
+
+#include <QAction>
+#include <QEvent>
+#include <QMenu>
+#include <QScrollBar>
+#include <QTextBoundaryFinder>
+
+#include <algorithm>
+#include <utility>
+
+namespace quillary {
+
+namespace {
+
+// How long the editor must rest before the words in view are checked.
+constexpr int pauseMs = 300;
+// Words of this length and more are not words a dictionary knows.
+constexpr int longestWord = 64;
+constexpr int suggestionsShown = 8;
+
+bool isPlaceholder(QChar c)
+{
+    // A byte that is no text (bytetext.h) or a mark that breaks an overlong word.
+    return (c.unicode() >= 0xF700 && c.unicode() <= 0xF7FF) || c == QChar(breakMark);
+}
+
+// Whether [from, to) of `text` is a word worth asking a dictionary about:
+// two letters or more, no digits or underscores (numbers, names in code),
+// not glued to a byte that is no text.
+bool isCheckable(const QString &text, int from, int to)
+{
+    if (to - from < 2 || to - from >= longestWord)
+        return false;
+    if ((from > 0 && isPlaceholder(text[from - 1])) || (to < text.size() && isPlaceholder(text[to])))
+        return false;
+    bool letter = false;
+    for (int i = from; i < to; ++i) {
+        const QChar c = text[i];
+        if (c.isDigit() || c == QLatin1Char('_') || isPlaceholder(c))
+            return false;
+        letter = letter || c.isLetter();
+    }
+    return letter;
+}
+
+// The checkable words of `text` that reach into [from, to), as [start, end)
+// pairs; only a stretch around it is looked at, however long the paragraph.
+std::vector<std::pair<int, int>> wordsAround(const QString &text, int from, int to)
+{
+    const int begin = std::max(0, from - longestWord);
+    const int end = std::min(int(text.size()), to + longestWord);
+    std::vector<std::pair<int, int>> words;
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Word, text.constData() + begin, end - begin);
+    int start = (finder.boundaryReasons() & QTextBoundaryFinder::StartOfItem) ? begin : -1;
+    for (qsizetype at = finder.toNextBoundary(); at != -1; at = finder.toNextBoundary()) {
+        const auto reasons = finder.boundaryReasons();
+        const int position = begin + int(at);
+        if (start >= 0 && (reasons & QTextBoundaryFinder::EndOfItem)) {
+            // A word cut off by the stretch's end is not whole.
+            const bool whole = (start > begin || begin == 0) && (position < end || end == text.size());
+            if (whole && position > from && start < to && isCheckable(text, start, position))
+                words.emplace_back(start, position);
+        }
+        start = (reasons & QTextBoundaryFinder::StartOfItem) ? position : -1;
+    }
+    return words;
+}
+
+std::string utf8(const QString &word)
+{
+    return word.toUtf8().toStdString();
+}
+
+} // namespace
+
+SpellCheck::SpellCheck(NoteEditor *editor)
+    : QObject(editor)
+    , m_editor(editor)
+{
+    setObjectName(QStringLiteral("spellCheck"));
+    m_pause.setSingleShot(true);
+    m_pause.setInterval(pauseMs);
+    connect(&m_pause, &QTimer::timeout, this, &SpellCheck::checkView);
+    connect(editor->document(), &QTextDocument::contentsChange, this, &SpellCheck::scheduleCheck);
+    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellCheck::scheduleCheck);
+    connect(editor, &NoteEditor::contextMenuOpening, this, &SpellCheck::offerCorrections);
+    editor->viewport()->installEventFilter(this);
+}
+
+bool SpellCheck::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Resize)
+        scheduleCheck();
+    return QObject::eventFilter(watched, event);
+}
+
+void SpellCheck::setEnabled(bool enabled)
+{
+    m_enabled = enabled;
+    checkView();
+}
+
+bool SpellCheck::setLanguage(const std::string &tag)
+{
+    const bool found = m_speller.setLanguage(tag);
+    checkView();
+    return found;
+}
+
+void SpellCheck::scheduleCheck()
+{
+    if (m_enabled && m_speller.hasDictionary())
+        m_pause.start();
+}
+
+void SpellCheck::checkView()
+{
+    m_pause.stop();
+    std::vector<QTextCursor> misspelt;
+    if (m_enabled && m_speller.hasDictionary()) {
+        for (const NoteEditor::VisibleText &visible : m_editor->visibleText()) {
+            const QString text = visible.block.text();
+            for (const auto &[from, to] : wordsAround(text, visible.from, visible.to)) {
+                if (m_speller.isCorrect(utf8(text.mid(from, to - from))))
+                    continue;
+                QTextCursor word(visible.block);
+                word.setPosition(visible.block.position() + from);
+                word.setPosition(visible.block.position() + to, QTextCursor::KeepAnchor);
+                misspelt.push_back(word);
+            }
+        }
+    }
+    m_editor->setUnderlined(std::move(misspelt));
+}
+
+QTextCursor SpellCheck::misspeltWordAt(QPoint position) const
+{
+    if (!m_enabled || !m_speller.hasDictionary())
+        return {};
+    const QTextCursor at = m_editor->cursorForPosition(position);
+    const QTextBlock block = at.block();
+    const QString text = block.text();
+    const int column = at.positionInBlock();
+    for (const auto &[from, to] : wordsAround(text, column, column + 1)) {
+        if (from > column || to < column || m_speller.isCorrect(utf8(text.mid(from, to - from))))
+            continue;
+        QTextCursor word(block);
+        word.setPosition(block.position() + from);
+        word.setPosition(block.position() + to, QTextCursor::KeepAnchor);
+        return word;
+    }
+    return {};
+}
+
+void SpellCheck::offerCorrections(QMenu *menu, QPoint position)
+{
+    const QTextCursor word = misspeltWordAt(position);
+    if (word.isNull())
+        return;
+    const QString misspelt = word.selectedText();
+    QAction *before = menu->actions().value(0);
+    const auto add = [&](const QString &text, const char *name) {
+        auto *entry = new QAction(text, menu);
+        entry->setObjectName(QLatin1String(name));
+        menu->insertAction(before, entry);
+        return entry;
+    };
+    const std::vector<std::string> suggestions = m_speller.suggestions(utf8(misspelt));
+    if (suggestions.empty())
+        add(tr("No suggestions"), "spellNoSuggestions")->setEnabled(false);
+    for (std::size_t i = 0; i < suggestions.size() && i < std::size_t(suggestionsShown); ++i) {
+        const QString suggestion = QString::fromStdString(suggestions[i]);
+        QString text = suggestion;
+        QAction *entry = add(text.replace(QLatin1Char('&'), QLatin1String("&&")), "spellSuggestion");
+        connect(entry, &QAction::triggered, this, [this, word, misspelt, suggestion] {
+            // Only the word the menu was opened on, as it still stands.
+            if (word.selectedText() == misspelt)
+                m_editor->replaceAsUser(word, suggestion);
+        });
+    }
+    menu->insertSeparator(before);
+    connect(add(tr("&Add to dictionary"), "spellAdd"), &QAction::triggered, this, [this, misspelt] {
+        m_speller.addToPersonalList(utf8(misspelt));
+        checkView();
+    });
+    connect(add(tr("&Ignore"), "spellIgnore"), &QAction::triggered, this, [this, misspelt] {
+        m_speller.ignore(utf8(misspelt));
+        checkView();
+    });
+    menu->insertSeparator(before);
+}
+
+} // namespace quillary
