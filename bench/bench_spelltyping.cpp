@@ -75,7 +75,8 @@ int main(int argc, char **argv)
 
     NoteEditor editor;
     auto *check = new SpellCheck(&editor);
-    if (!check->setLanguage("en_US")) {
+    check->setLanguage("en_US");
+    if (!check->hasDictionary()) {
         std::fprintf(stderr, "bench_spelltyping: no en_US dictionary installed\n");
         return 1;
     }

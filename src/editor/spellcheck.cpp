@@ -9,6 +9,7 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QTextBoundaryFinder>
+#include <QThread>
 
 #include <algorithm>
 #include <utility>
@@ -92,6 +93,14 @@ SpellCheck::SpellCheck(NoteEditor *editor)
     editor->viewport()->installEventFilter(this);
 }
 
+SpellCheck::~SpellCheck()
+{
+    if (m_loader) {
+        m_loader->wait();
+        delete m_loader;
+    }
+}
+
 bool SpellCheck::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::Resize)
@@ -102,19 +111,63 @@ bool SpellCheck::eventFilter(QObject *watched, QEvent *event)
 void SpellCheck::setEnabled(bool enabled)
 {
     m_enabled = enabled;
+    if (m_enabled && !m_speller)
+        startLoading();
+    else
+        checkView();
+}
+
+void SpellCheck::setLanguage(const std::string &tag)
+{
+    m_language = tag;
+    if (!m_speller)
+        return; // the loader takes it
+    m_speller->setLanguage(tag);
     checkView();
 }
 
-bool SpellCheck::setLanguage(const std::string &tag)
+Speller &SpellCheck::speller()
 {
-    const bool found = m_speller.setLanguage(tag);
+    if (m_loader)
+        adoptLoaded();
+    if (!m_speller) {
+        m_speller = std::make_unique<Speller>();
+        m_speller->setLanguage(m_language);
+    }
+    return *m_speller;
+}
+
+void SpellCheck::startLoading()
+{
+    if (m_loader)
+        return;
+    // Loading a dictionary takes a few hundred milliseconds: the window
+    // shows and takes keys meanwhile.
+    m_loader = QThread::create([this, language = m_language] {
+        auto speller = std::make_unique<Speller>();
+        speller->setLanguage(language);
+        m_loaded = std::move(speller);
+    });
+    connect(m_loader, &QThread::finished, this, &SpellCheck::adoptLoaded);
+    m_loader->start();
+}
+
+void SpellCheck::adoptLoaded()
+{
+    if (!m_loader)
+        return; // taken already, when it was needed before it said so
+    m_loader->wait();
+    delete m_loader;
+    m_loader = nullptr;
+    m_speller = std::move(m_loaded);
+    if (m_speller->language() != m_language)
+        m_speller->setLanguage(m_language);
     checkView();
-    return found;
 }
 
 void SpellCheck::scheduleCheck()
 {
-    if (m_enabled && m_speller.hasDictionary())
+    if (canCheck())
         m_pause.start();
 }
 
@@ -122,11 +175,11 @@ void SpellCheck::checkView()
 {
     m_pause.stop();
     std::vector<QTextCursor> misspelt;
-    if (m_enabled && m_speller.hasDictionary()) {
+    if (canCheck()) {
         for (const NoteEditor::VisibleText &visible : m_editor->visibleText()) {
             const QString text = visible.block.text();
             for (const auto &[from, to] : wordsAround(text, visible.from, visible.to)) {
-                if (m_speller.isCorrect(utf8(text.mid(from, to - from))))
+                if (m_speller->isCorrect(utf8(text.mid(from, to - from))))
                     continue;
                 QTextCursor word(visible.block);
                 word.setPosition(visible.block.position() + from);
@@ -140,14 +193,14 @@ void SpellCheck::checkView()
 
 QTextCursor SpellCheck::misspeltWordAt(QPoint position) const
 {
-    if (!m_enabled || !m_speller.hasDictionary())
+    if (!canCheck())
         return {};
     const QTextCursor at = m_editor->cursorForPosition(position);
     const QTextBlock block = at.block();
     const QString text = block.text();
     const int column = at.positionInBlock();
     for (const auto &[from, to] : wordsAround(text, column, column + 1)) {
-        if (from > column || to < column || m_speller.isCorrect(utf8(text.mid(from, to - from))))
+        if (from > column || to < column || m_speller->isCorrect(utf8(text.mid(from, to - from))))
             continue;
         QTextCursor word(block);
         word.setPosition(block.position() + from);
@@ -170,7 +223,7 @@ void SpellCheck::offerCorrections(QMenu *menu, QPoint position)
         menu->insertAction(before, entry);
         return entry;
     };
-    const std::vector<std::string> suggestions = m_speller.suggestions(utf8(misspelt));
+    const std::vector<std::string> suggestions = m_speller->suggestions(utf8(misspelt));
     if (suggestions.empty())
         add(tr("No suggestions"), "spellNoSuggestions")->setEnabled(false);
     for (std::size_t i = 0; i < suggestions.size() && i < std::size_t(suggestionsShown); ++i) {
@@ -185,11 +238,11 @@ void SpellCheck::offerCorrections(QMenu *menu, QPoint position)
     }
     menu->insertSeparator(before);
     connect(add(tr("&Add to dictionary"), "spellAdd"), &QAction::triggered, this, [this, misspelt] {
-        m_speller.addToPersonalList(utf8(misspelt));
+        m_speller->addToPersonalList(utf8(misspelt));
         checkView();
     });
     connect(add(tr("&Ignore"), "spellIgnore"), &QAction::triggered, this, [this, misspelt] {
-        m_speller.ignore(utf8(misspelt));
+        m_speller->ignore(utf8(misspelt));
         checkView();
     });
     menu->insertSeparator(before);

@@ -40,6 +40,7 @@ protected:
     // The underlined words, once the editor has rested.
     QStringList underlinedWords() const
     {
+        EXPECT_TRUE(QTest::qWaitFor([this] { return !spellCheck()->isLoading(); }, 10000)) << "the dictionary loads";
         QTest::qWait(pauseMs);
         QStringList words;
         for (const QTextCursor &range : editor()->underlined())
