@@ -68,8 +68,8 @@ NoteEditor::NoteEditor(QWidget *parent)
         if (!m_programChange)
             Q_EMIT changed();
     });
-    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int, int added) {
-        dropUnderlines(position, position + added);
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        underlinesFollowEdit(position, removed, added);
         m_edited = true;
         if (!m_movingWindow)
             forgetParkedCaret();

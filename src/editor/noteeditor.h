@@ -118,11 +118,15 @@ public:
         int to = 0;
     };
     std::vector<VisibleText> visibleText() const;
-    // Ranges of the document drawn with a red wavy underline over the text;
-    // they change no layout. They follow the edits that leave them alone,
-    // and go with an edit that touches them.
-    void setUnderlined(std::vector<QTextCursor> ranges);
-    const std::vector<QTextCursor> &underlined() const { return m_underlined; }
+    // Ranges of the document's positions, [from, to), drawn with a red wavy
+    // underline over the text; they change no layout. They follow the edits
+    // that leave them alone, and go with an edit that touches them.
+    struct TextRange {
+        int from = 0;
+        int to = 0;
+    };
+    void setUnderlined(std::vector<TextRange> ranges);
+    const std::vector<TextRange> &underlined() const { return m_underlined; }
 
 Q_SIGNALS:
     void changed();
@@ -281,10 +285,11 @@ private:
     bool m_breakFillPending = false;
     std::size_t m_breakFillNext = 0; // among those before, then those after
     bool m_breakFillFound = false; // since the walk last went back to the first paragraph
-    // Drops the underlined ranges that reach into [from, to] of the document.
-    void dropUnderlines(int from, int to);
-    std::vector<QTextCursor> m_underlined;
-    std::vector<QTextCursor> m_droppedUnderlines;
+    // Moves the underlined ranges after an edit of the document, and drops
+    // those it touched. Plain positions, not cursors: Qt reports each cursor
+    // an edit moved, a cost on every key.
+    void underlinesFollowEdit(int position, int removed, int added);
+    std::vector<TextRange> m_underlined;
 };
 
 } // namespace quillary

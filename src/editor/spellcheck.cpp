@@ -85,8 +85,7 @@ SpellCheck::SpellCheck(NoteEditor *editor)
 {
     setObjectName(QStringLiteral("spellCheck"));
     m_pause.setSingleShot(true);
-    m_pause.setInterval(pauseMs);
-    connect(&m_pause, &QTimer::timeout, this, &SpellCheck::checkView);
+    connect(&m_pause, &QTimer::timeout, this, &SpellCheck::pauseOver);
     connect(editor->document(), &QTextDocument::contentsChange, this, &SpellCheck::scheduleCheck);
     connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, this, &SpellCheck::scheduleCheck);
     connect(editor, &NoteEditor::contextMenuOpening, this, &SpellCheck::offerCorrections);
@@ -167,24 +166,34 @@ void SpellCheck::adoptLoaded()
 
 void SpellCheck::scheduleCheck()
 {
-    if (canCheck())
-        m_pause.start();
+    if (!canCheck())
+        return;
+    // Noted on every key; the timer is set again only when it runs out.
+    m_lastActivity.start();
+    if (!m_pause.isActive())
+        m_pause.start(pauseMs);
+}
+
+void SpellCheck::pauseOver()
+{
+    const qint64 rested = m_lastActivity.elapsed();
+    if (rested < pauseMs)
+        m_pause.start(int(pauseMs - rested));
+    else
+        checkView();
 }
 
 void SpellCheck::checkView()
 {
     m_pause.stop();
-    std::vector<QTextCursor> misspelt;
+    std::vector<NoteEditor::TextRange> misspelt;
     if (canCheck()) {
         for (const NoteEditor::VisibleText &visible : m_editor->visibleText()) {
             const QString text = visible.block.text();
+            const int start = visible.block.position();
             for (const auto &[from, to] : wordsAround(text, visible.from, visible.to)) {
-                if (m_speller->isCorrect(utf8(text.mid(from, to - from))))
-                    continue;
-                QTextCursor word(visible.block);
-                word.setPosition(visible.block.position() + from);
-                word.setPosition(visible.block.position() + to, QTextCursor::KeepAnchor);
-                misspelt.push_back(word);
+                if (!m_speller->isCorrect(utf8(text.mid(from, to - from))))
+                    misspelt.push_back({start + from, start + to});
             }
         }
     }

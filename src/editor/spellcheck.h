@@ -3,6 +3,7 @@
 
 #include "editor/speller.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <QTimer>
 
@@ -54,6 +55,7 @@ protected:
 private:
     bool canCheck() const { return m_enabled && m_speller && m_speller->hasDictionary(); }
     void scheduleCheck();
+    void pauseOver();
     // The speller, loaded here unless the loader has been or is at work.
     Speller &speller();
     void startLoading();
@@ -70,6 +72,7 @@ private:
     QThread *m_loader = nullptr;
     std::unique_ptr<Speller> m_loaded;
     QTimer m_pause;
+    QElapsedTimer m_lastActivity;
 };
 
 } // namespace quillary

@@ -43,8 +43,9 @@ protected:
         EXPECT_TRUE(QTest::qWaitFor([this] { return !spellCheck()->isLoading(); }, 10000)) << "the dictionary loads";
         QTest::qWait(pauseMs);
         QStringList words;
-        for (const QTextCursor &range : editor()->underlined())
-            words << range.selectedText();
+        const QString text = editor()->toPlainText();
+        for (const NoteEditor::TextRange &range : editor()->underlined())
+            words << text.mid(range.from, range.to - range.from);
         return words;
     }
 
@@ -152,8 +153,8 @@ TEST_F(SpellingTest, OnlyTheParagraphsInViewAreChecked)
         const QStringList words = underlinedWords();
         EXPECT_FALSE(words.isEmpty());
         std::vector<int> blocks;
-        for (const QTextCursor &range : editor()->underlined())
-            blocks.push_back(range.blockNumber());
+        for (const NoteEditor::TextRange &range : editor()->underlined())
+            blocks.push_back(editor()->document()->findBlock(range.from).blockNumber());
         std::vector<int> visible;
         for (const NoteEditor::VisibleText &text : editor()->visibleText())
             if (text.to > text.from)
