@@ -32,6 +32,9 @@ protected:
         writeBytes(settingsFile(), "[Spelling]\nLanguage=en_US\n");
         WindowTest::SetUp();
     }
+    // The window, and a dictionary it may still be loading, go before
+    // Enchant's folder does: Enchant would make it again.
+    void TearDown() override { window.reset(); }
 
     std::string settingsFile() const { return m_settings.filePath(QStringLiteral("quillbox.ini")).toStdString(); }
     SpellCheck *spellCheck() const { return editor()->findChild<SpellCheck *>(QStringLiteral("spellCheck")); }
