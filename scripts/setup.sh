@@ -13,6 +13,8 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # unicode-data holds CaseFolding.txt, from which the build makes find's case folding.
 packages=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-svg-dev qt6-qpa-plugins libxcb1-dev fonts-dejavu-core
           unicode-data)
+# Spell checking goes through Enchant, with the user's own dictionaries.
+packages+=(libenchant-2-dev)
 if [ "$purpose" = test ]; then
     # The test framework, a real X server, a window manager and a hand on its
     # keyboard for the end-to-end tests, clang's libFuzzer, the tools that make
@@ -28,6 +30,8 @@ if [ "$purpose" = test ]; then
     # the MIME database and the manual page; and of the Debian package, which
     # the test command builds, installs and removes again.
     packages+=(desktop-file-utils appstream shared-mime-info man-db lintian)
+    # The dictionary the spelling tests check in.
+    packages+=(hunspell-en-us)
 fi
 if [ "$purpose" = package ] || [ "$purpose" = test ]; then
     # dpkg-shlibdeps, which finds the library packages the program needs.

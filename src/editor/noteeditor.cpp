@@ -68,7 +68,8 @@ NoteEditor::NoteEditor(QWidget *parent)
         if (!m_programChange)
             Q_EMIT changed();
     });
-    connect(document(), &QTextDocument::contentsChange, this, [this] {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int position, int removed, int added) {
+        underlinesFollowEdit(position, removed, added);
         m_edited = true;
         if (!m_movingWindow)
             forgetParkedCaret();
@@ -237,6 +238,12 @@ void NoteEditor::restoreText(const std::vector<std::string> &text)
     }
     syncSectionBar();
     Q_EMIT changed();
+}
+
+void NoteEditor::replaceAsUser(QTextCursor range, const QString &text)
+{
+    setTextCursor(range);
+    userEdit([&] { insertPlainText(escapeUserBreakMarks(text)); }, false);
 }
 
 void NoteEditor::clearText()

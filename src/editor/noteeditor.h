@@ -6,6 +6,8 @@
 #include "editor/linestack.h"
 
 #include <QPlainTextEdit>
+#include <QTextBlock>
+#include <QTextCursor>
 
 #include <cstdint>
 #include <functional>
@@ -15,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+class QMenu;
 class QScrollBar;
 class QTextLayout;
 
@@ -133,11 +136,34 @@ public:
         std::uint64_t column = 0;
     };
     CaretSpot caretSpot() const;
+    // Replaces what `range` selects in the document with `text` as an edit
+    // of the user's: one undo step, changed() raised, the caret after it.
+    void replaceAsUser(QTextCursor range, const QString &text);
+    // The text on the displayed lines in view: each block with the part of
+    // its text shown, [from, to).
+    struct VisibleText {
+        QTextBlock block;
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<VisibleText> visibleText() const;
+    // Ranges of the document's positions, [from, to), drawn with a red wavy
+    // underline over the text; they change no layout. They follow the edits
+    // that leave them alone, and go with an edit that touches them.
+    struct TextRange {
+        int from = 0;
+        int to = 0;
+    };
+    void setUnderlined(std::vector<TextRange> ranges);
+    const std::vector<TextRange> &underlined() const { return m_underlined; }
 
 Q_SIGNALS:
     void changed();
     void entered();
     void keyReleased(int key);
+    // The context menu is about to show at `position` (the viewport's);
+    // entries added to `menu` now show in it.
+    void contextMenuOpening(QMenu *menu, QPoint position);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -157,6 +183,7 @@ protected:
     void focusInEvent(QFocusEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
 
 private:
     // A place in the whole text: a paragraph and a position in its text.
@@ -315,6 +342,11 @@ private:
     std::optional<PageKeyHeight> m_pageKeyHeight;
     bool m_paging = false;
     std::unique_ptr<BlockCounts> m_blockCounts; // of the window, while counting
+    // Moves the underlined ranges after an edit of the document, and drops
+    // those it touched. Plain positions, not cursors: Qt reports each cursor
+    // an edit moved, a cost on every key.
+    void underlinesFollowEdit(int position, int removed, int added);
+    std::vector<TextRange> m_underlined;
 };
 
 } // namespace quillary

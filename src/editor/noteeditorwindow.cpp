@@ -447,6 +447,7 @@ void NoteEditor::contextMenuEvent(QContextMenuEvent *event)
         bringWholeText();
         selectAll();
     });
+    Q_EMIT contextMenuOpening(menu, event->pos());
     menu->setAttribute(Qt::WA_DeleteOnClose);
     menu->popup(event->globalPos());
 }

@@ -18,6 +18,7 @@
 #include "window/fileprogress.h"
 #include "window/findbar.h"
 #include "editor/noteeditor.h"
+#include "editor/spellcheck.h"
 #include "window/notefilewatch.h"
 #include "window/noticebar.h"
 #include "window/outofmemory.h"
@@ -27,6 +28,7 @@
 #include "window/recoverykeeper.h"
 #include "window/sectionlistbox.h"
 #include "window/statusline.h"
+#include "window/spellingmenu.h"
 #include "window/toolbarbutton.h"
 #include "window/viewoptions.h"
 #include "window/windowtitle.h"
@@ -90,6 +92,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     txtMain = new NoteEditor(this);
     txtMain->setObjectName(QStringLiteral("txtMain"));
     txtMain->setAccessibleName(QStringLiteral("Section text"));
+    m_spelling = new SpellingMenu(*new SpellCheck(txtMain), this);
     m_changedOnDiskBar = new ChangedOnDiskBar(this);
     m_noteFileWatch = new NoteFileWatch(this);
     findBar = new FindBar(m_document, txtMain, lstSections, this);
@@ -277,6 +280,7 @@ void TfrmMain::FormCreate(const WindowOptions &options)
     IniFile settings(iniFileName);
     m_recentNotes->load(settings);
     m_viewOptions->load(settings);
+    m_spelling->load(settings);
     FormStorage1.setIniFile(std::move(settings));
     // A note that cannot be opened leaves the empty note it would have replaced.
     if (options.fileArgument.empty())

@@ -35,6 +35,7 @@ class RecoveryKeeper;
 class SectionListBox;
 class StatusLine;
 class ViewOptions;
+class SpellingMenu;
 
 struct WindowOptions {
     // The note file named on the command line; empty for a new note.
@@ -194,6 +195,7 @@ private:
     std::unique_ptr<QPrinter> m_ownPrinter;
     StatusLine *m_statusLine;
     ViewOptions *m_viewOptions;
+    SpellingMenu *m_spelling;
     // Last, so that the whole window is still there when the store saves at
     // its destruction and then runs FormDestroy.
     FormStorage FormStorage1;

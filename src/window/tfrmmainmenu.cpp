@@ -9,6 +9,7 @@
 #include "window/findbar.h"
 #include "window/recentnotesmenu.h"
 #include "window/viewoptions.h"
+#include "window/spellingmenu.h"
 
 #include <QToolButton>
 
@@ -31,6 +32,7 @@ void TfrmMain::addMenuEntries()
     m_menu->addSubmenu(m_viewOptions->zoomMenu(), tr("&Zoom"), [] { return true; });
     m_menu->addCommandEntry(tr("Fon&t…"), nullptr, [this] { m_viewOptions->chooseFont(m_prompts); });
     m_menu->addAction(m_viewOptions->statusLineEntry());
+    m_menu->addSubmenu(m_spelling, tr("Spell &checking"), [] { return true; });
     m_menu->addSeparator();
     m_menu->addCommandEntry(tr("&Keyboard shortcuts"), nullptr, [this] { m_prompts.showKeys(keyList()); });
     m_menu->addCommandEntry(tr("A&bout Quillary"), nullptr, [this] { m_prompts.showAbout(aboutQuillary()); });

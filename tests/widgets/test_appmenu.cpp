@@ -149,6 +149,7 @@ TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
         {"Zoom", "", true},
         {"Font…", ""},
         {"Status line", ""},
+        {"Spell checking", "", true},
         {"Keyboard shortcuts", ""},
         {"About Quillary", ""},
         {"Quit", "Ctrl+Q"},
