@@ -281,6 +281,10 @@ NoteReplaceResult NoteDocument::replaceAll(const TextSearcher &searcher, std::st
     if (result.count == 0)
         return result;
     m_history.linesChanged(std::exchange(result.previous, {}), m_view.selectedIndex());
+    for (std::size_t index = 0; index < result.countPerSection.size(); ++index) {
+        if (result.countPerSection[index] > 0)
+            m_view.sectionLinesReplaced(int(index));
+    }
     m_view.stateChanged();
     return result;
 }

@@ -5,6 +5,8 @@
 #include "../support/filebytes.h"
 #include "../support/tablerows.h"
 #include "document/notecounts.h"
+#include "document/notefile.h"
+#include "document/notesearch.h"
 #include "placement/inifile.h"
 #include "window/dialogprompts.h"
 #include "windowfixture.h"
@@ -293,6 +295,22 @@ TEST_F(ViewOptionsTest, TheStatusLineFollowsTypingTheCaretAndAccepting)
     QTest::keyClick(editor(), Qt::Key_Delete);
     EXPECT_TRUE(shows("Line 1, Column 1    Section: 3 words, 11 characters    Note: 3 words, 12 characters"))
         << statusLine()->text().toStdString();
+}
+
+TEST_F(ViewOptionsTest, TheNotesCountsFollowAReplaceInPlaceAndItsUndo)
+{
+    const std::string note = m_settings.filePath(QStringLiteral("note.qlet")).toStdString();
+    writeBytes(note, writeNote({{"A", {"one two"}}, {"B", {"three"}}}));
+    document().openDocument(note);
+    menuEntry(QStringLiteral("Status line"))->trigger();
+    const auto noteShows = [this](const char *counts) {
+        return QTest::qWaitFor([&] { return statusLine()->text().endsWith(QString::fromLatin1(counts)); }, 2000);
+    };
+    ASSERT_TRUE(noteShows("Note: 3 words, 12 characters")) << statusLine()->text().toStdString();
+    document().replaceAll(TextSearcher("three", {}), "four five six");
+    EXPECT_TRUE(noteShows("Note: 5 words, 20 characters")) << statusLine()->text().toStdString();
+    document().undo();
+    EXPECT_TRUE(noteShows("Note: 3 words, 12 characters")) << statusLine()->text().toStdString();
 }
 
 } // namespace
