@@ -75,6 +75,9 @@ bool NoteEditor::rewriteParagraphs(const ParagraphRewrite &rewrite)
     if (!outside && !inside)
         return false;
     if (outside) {
+        // The stacks are new, and count nothing yet.
+        m_before.setCounting(isCounting());
+        m_after.setCounting(isCounting());
         // A caret waiting outside may stand past the end of its new text.
         forgetParkedCaret();
         syncSectionBar();

@@ -3,11 +3,9 @@
 
 #include "editor/spellcheck.h"
 #include "placement/inifile.h"
+#include "placement/settingswrite.h"
 
 #include <QActionGroup>
-
-#include <cstdio>
-#include <exception>
 
 namespace quillary {
 
@@ -82,14 +80,8 @@ void SpellingMenu::choose(const SpellingSettings &settings)
         m_check.setLanguage(settings.language);
     m_check.setEnabled(settings.enabled);
     m_settings = settings;
-    // Read again first: another window of the program may have written since.
-    try {
-        IniFile file(m_iniFileName);
-        writeSpellingSettings(file, settings);
-        file.flush();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "quillary: spelling settings not kept: %s\n", error.what());
-    }
+    keepInSettingsFile(m_iniFileName, "spelling settings",
+                       [&](IniFile &file) { writeSpellingSettings(file, settings); });
 }
 
 } // namespace quillary

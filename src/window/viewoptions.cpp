@@ -4,6 +4,7 @@
 #include "document/keylist.h"
 #include "document/prompts.h"
 #include "placement/inifile.h"
+#include "placement/settingswrite.h"
 #include "window/appmenu.h"
 
 #include <QAbstractScrollArea>
@@ -12,9 +13,6 @@
 #include <QMenu>
 #include <QWheelEvent>
 #include <QWidget>
-
-#include <cstdio>
-#include <exception>
 
 namespace quillary {
 
@@ -173,13 +171,7 @@ void ViewOptions::apply()
 
 void ViewOptions::keep()
 {
-    try {
-        IniFile file(m_iniFileName);
-        writeEditorSettings(file, m_settings);
-        file.flush();
-    } catch (const std::exception &error) {
-        std::fprintf(stderr, "quillary: view options not kept: %s\n", error.what());
-    }
+    keepInSettingsFile(m_iniFileName, "view options", [this](IniFile &file) { writeEditorSettings(file, m_settings); });
 }
 
 } // namespace quillary

@@ -67,6 +67,15 @@ const Step steps[] = {
     {"type_at_the_end", [](NoteEditor &e) { QTest::keyClicks(&e, "last words"); }},
     {"up_pages", [](NoteEditor &e) { keys(e, Qt::Key_PageUp, 30); }},
     {"delete_words", [](NoteEditor &e) { keys(e, Qt::Key_Delete, 40); }},
+    {"rewrite_paragraphs",
+     [](NoteEditor &e) {
+         e.rewriteParagraphs([](std::string_view paragraph, std::string &rewritten) {
+             if (paragraph.empty())
+                 return false;
+             rewritten = std::string(paragraph) + " more words";
+             return true;
+         });
+     }},
     {"restore_text", [](NoteEditor &e) { e.restoreText(Lines{"a b", "", "\xE6\x96\x87"}); }},
     {"clear", [](NoteEditor &e) { e.clearText(); }},
     {"append_again", [](NoteEditor &e) { e.appendLines(sampleText()); }},
