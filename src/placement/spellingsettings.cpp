@@ -11,7 +11,7 @@ namespace quillary {
 SpellingSettings readSpellingSettings(const IniFile &file)
 {
     SpellingSettings settings;
-    settings.enabled = file.read(spellingSection, "Enabled") != std::optional<std::string>("0");
+    settings.enabled = file.read(spellingSection, "Enabled") == std::optional<std::string>("1");
     settings.language = file.read(spellingSection, "Language").value_or(std::string());
     return settings;
 }

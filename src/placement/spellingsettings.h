@@ -15,7 +15,9 @@ class IniFile;
 inline constexpr char spellingSection[] = "Spelling";
 
 struct SpellingSettings {
-    bool enabled = true;
+    // Off until the user turns it on: the editor then shows what it always
+    // showed, and the spelling library is not even started.
+    bool enabled = false;
     std::string language;
     bool operator==(const SpellingSettings &other) const
     {

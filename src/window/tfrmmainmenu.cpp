@@ -22,7 +22,7 @@ void TfrmMain::addMenuEntries()
     m_menu->addSubmenu(m_recentNotes, tr("&Recent notes"), [this] { return !m_recentNotes->notes().empty(); });
     m_menu->addButtonEntry(tr("&Save"), btnSave, keys::save);
     m_menu->addButtonEntry(tr("Save &As…"), btnSaveAs, keys::saveAs);
-    m_menu->addSubmenu(buildExportMenu(), tr("&Export"), [] { return true; });
+    m_menu->addSubmenu(buildExportMenu(), tr("E&xport"), [] { return true; });
     m_menu->addCommandEntry(tr("&Print…"), keys::print, [this] { printNote(); });
     m_menu->addCommandEntry(tr("Print Pre&view"), nullptr, [this] { previewNote(); });
     m_menu->addSeparator();

@@ -258,8 +258,9 @@ TEST(MergeNotesProperty, KeepsWhatEitherSideKeptOrAddedWhicheverSideIsOurs)
         for (const std::set<std::string> *side : {&oursLines, &theirsLines}) {
             for (const std::string &line : *side) {
                 const bool keptByBoth = oursLines.count(line) > 0 && theirsLines.count(line) > 0;
-                if (baseLines.count(line) == 0 || keptByBoth)
+                if (baseLines.count(line) == 0 || keptByBoth) {
                     ASSERT_EQ(mergedLines.count(line), 1u) << line << " lost";
+                }
             }
         }
         for (const std::string &line : mergedLines)
@@ -267,8 +268,9 @@ TEST(MergeNotesProperty, KeepsWhatEitherSideKeptOrAddedWhicheverSideIsOurs)
         const std::set<std::string> baseNames = namesOf(base), mergedNames = namesOf(merge.sections);
         for (const SectionList *side : {&ours, &theirs}) {
             for (const TSection &section : *side) {
-                if (baseNames.count(section.Name) == 0)
+                if (baseNames.count(section.Name) == 0) {
                     ASSERT_EQ(mergedNames.count(section.Name), 1u) << "name " << section.Name << " lost";
+                }
             }
         }
 

@@ -68,12 +68,12 @@ INSTANTIATE_TEST_SUITE_P(Table, EnvironmentLanguage, testing::Values(
     EnvironmentCase{"none_set", {}, ""}
 ), RowName());
 
-TEST(SpellingSettings, AreOnAndFollowTheLocaleWhenTheFileHasNone)
+TEST(SpellingSettings, AreOffAndFollowTheLocaleWhenTheFileHasNone)
 {
     TempFolder folder;
     const std::string path = (folder.path() / "quillbox.ini").string();
     writeBytes(path, "[TfrmMain]\r\nNormPos=1,2,3,4\r\n");
-    EXPECT_EQ(readSpellingSettings(IniFile(path)), (SpellingSettings{true, ""}));
+    EXPECT_EQ(readSpellingSettings(IniFile(path)), (SpellingSettings{false, ""}));
 }
 
 TEST(SpellingSettings, GoIntoASectionOfTheirOwnAndReadBack)

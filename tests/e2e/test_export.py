@@ -134,7 +134,7 @@ class FromTheMenuTest(QuillaryTestCase, unittest.TestCase):
             app.wait_main_window()
             app.key("alt+m")
             menu = app.wait_window(lambda i: not i["dialog"] and i["wid"] != app.main_wid, "the menu")["wid"]
-            self.xserver.xdotool("key", "e")
+            self.xserver.xdotool("key", "x")
             app.wait_window(lambda i: not i["dialog"] and i["wid"] not in (app.main_wid, menu), "the export menu")
             self.xserver.xdotool("key", "h")
             dialog = app.wait_dialog("Export as HTML")

@@ -100,7 +100,7 @@ class SpellingTest(QuillaryTestCase, unittest.TestCase):
         self.assertEqual(self.read_bytes("a.qlet"), note_bytes([("Notes", ["beautiful test"])]))
 
     def test_a_word_added_to_the_dictionary_stays_correct_after_a_restart(self):
-        self.settings("[Spelling]\nLanguage=en_US\n")
+        self.settings("[Spelling]\nLanguage=en_US\nEnabled=1\n")
         app = self.start("zorbex")
         wait_for(lambda: self.red_pixels(app) > 5, 5, app.describe, "red under the unknown word")
         menu = self.context_menu(app)

@@ -160,8 +160,9 @@ TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
             continue;
         entries.push_back({shownText(action), action->shortcut().toString(QKeySequence::NativeText).toStdString(),
                            action->menu() != nullptr});
-        if (!action->shortcut().isEmpty())
+        if (!action->shortcut().isEmpty()) {
             EXPECT_TRUE(action->isShortcutVisibleInContextMenu()) << shownText(action);
+        }
     }
     EXPECT_EQ(entries, expected);
 }
@@ -350,8 +351,9 @@ TEST_P(OpenWithKey, OpensTheMenuOrLeavesItShut)
     EXPECT_EQ(opened, row.opens);
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(document().sections().size(), 1u);
-    if (row.key != Qt::Key_M)
+    if (row.key != Qt::Key_M) {
         EXPECT_EQ(caption(), captionBefore) << "a function key did something";
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, OpenWithKey, testing::ValuesIn(openCases), RowName());

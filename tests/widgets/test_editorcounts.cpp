@@ -105,8 +105,9 @@ TEST_P(EditorCounts, EqualAFreshCountAfterEveryEdit)
         EXPECT_EQ(editor.counts(), countLines(editor.textLines())) << "after " << step.name;
     }
     EXPECT_GT(editor.counts().words, 100u);
-    if (GetParam())
+    if (GetParam()) {
         EXPECT_GT(editor.paragraphCount(), editor.document()->blockCount());
+    }
 }
 
 TEST_P(EditorCounts, CountWhatIsThereWhenTurnedOn)

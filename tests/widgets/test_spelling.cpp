@@ -29,7 +29,7 @@ protected:
         // would also add words to the user's own ~/.aspell.*.pws.
         writeBytes(m_enchant.filePath(QStringLiteral("enchant.ordering")).toStdString(),
                    "*:hunspell\nen:hunspell\nen_US:hunspell\n");
-        writeBytes(settingsFile(), "[Spelling]\nLanguage=en_US\n");
+        writeBytes(settingsFile(), "[Spelling]\nLanguage=en_US\nEnabled=1\n");
         WindowTest::SetUp();
     }
     // The window, and a dictionary it may still be loading, go before
@@ -250,7 +250,7 @@ TEST_F(SpellingTest, CheckingTurnedOffUnderlinesNothingAndStaysOff)
 TEST_F(SpellingTest, ALanguageWithoutADictionaryIsToldQuietlyInTheMenu)
 {
     window.reset();
-    writeBytes(settingsFile(), "[Spelling]\nLanguage=xx_YY\n");
+    writeBytes(settingsFile(), "[Spelling]\nLanguage=xx_YY\nEnabled=1\n");
     openWindow();
     type(QStringLiteral("a speling test"));
     EXPECT_EQ(underlinedWords(), QStringList());
