@@ -5,7 +5,6 @@
 #include "fileio/pathparts.h"
 
 #include <algorithm>
-#include <cctype>
 #include <dirent.h>
 #include <fcntl.h>
 #include <string_view>
@@ -33,21 +32,22 @@ public:
         return true;
     }
 
-    bool digits(std::size_t count) { return run(count, [](unsigned char c) { return std::isdigit(c) != 0; }); }
+    // Byte ranges, not <cctype>: the locale the window sets must not widen them.
+    bool digits(std::size_t count) { return run(count, isDigit); }
 
     // Syncthing's short device id: base32, upper case letters and digits.
     bool deviceId()
     {
-        return run(7, [](unsigned char c) { return std::isupper(c) != 0 || std::isdigit(c) != 0; });
+        return run(7, [](char c) { return isDigit(c) || (c >= 'A' && c <= 'Z'); });
     }
 
     // "YYYYMMDD-HHMMSS" / "YYYY-MM-DD" / "YYYY-MM-DD HHMMSS"
     bool compactStamp() { return digits(8) && literal("-") && digits(6); }
     bool dashedDate() { return digits(4) && literal("-") && digits(2) && literal("-") && digits(2); }
 
-    // Everything up to the first `end` that the rest of the pattern accepts;
-    // tried from the last such place back, as the name (a device's or a
-    // user's) may hold the same text.
+    // A name of at least one byte, a device's or a user's, then `end`, then
+    // what `rest` accepts. The name may hold `end` itself, so each `end` is
+    // tried, from the last one back.
     template<typename Rest>
     bool nameBefore(std::string_view end, Rest rest)
     {
@@ -68,7 +68,7 @@ public:
         NameReader copy(m_rest);
         if (!copy.literal(" ("))
             return;
-        const std::size_t count = std::min(copy.m_rest.find_first_not_of("0123456789"), copy.m_rest.size());
+        const std::size_t count = std::min(copy.m_rest.find_first_not_of(kDigits), copy.m_rest.size());
         if (count > 0 && copy.digits(count) && copy.literal(")"))
             m_rest = copy.m_rest;
     }
@@ -76,6 +76,9 @@ public:
     bool atEnd() const { return m_rest.empty(); }
 
 private:
+    static constexpr std::string_view kDigits = "0123456789";
+    static bool isDigit(char c) { return kDigits.find(c) != std::string_view::npos; }
+
     template<typename Accepts>
     bool run(std::size_t count, Accepts accepts)
     {

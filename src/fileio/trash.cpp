@@ -7,7 +7,6 @@
 #include "fileio/pathparts.h"
 #include "fileio/statefolder.h"
 
-#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -49,15 +48,14 @@ std::string absolutePathOf(const std::string &path, const std::string &name)
 // ones and the '/' between names as "%XX".
 std::string percentEncoded(const std::string &path)
 {
-    static const std::string unreserved = "-_.!~*'()/";
+    static const std::string unreserved = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_.!~*'()/";
     std::string encoded;
     for (const char c : path) {
-        const auto byte = static_cast<unsigned char>(c);
-        if ((byte < 0x80 && std::isalnum(byte) != 0) || unreserved.find(c) != std::string::npos) {
+        if (unreserved.find(c) != std::string::npos) {
             encoded += c;
         } else {
             char escape[4];
-            std::snprintf(escape, sizeof escape, "%%%02X", unsigned(byte));
+            std::snprintf(escape, sizeof escape, "%%%02X", unsigned(static_cast<unsigned char>(c)));
             encoded += escape;
         }
     }
