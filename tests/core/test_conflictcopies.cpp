@@ -8,9 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace quillary {
@@ -103,7 +105,8 @@ TEST(FindConflictCopies, ListsTheRegularFilesThatAreCopiesSortedByName)
     const auto in = [&](const std::string &name) { return (folder.path() / name).string(); };
     for (const char *name : {"notes.qlet", "notes (Laptop's conflicted copy 2026-12-15).qlet",
                              "notes.sync-conflict-20261215-101500-ABCDEFG.qlet",
-                             "notes (conflicted copy 2026-12-15 101500).qlet", "notes2.sync-conflict-20261215-101500-ABCDEFG.qlet",
+                             "notes (conflicted copy 2026-12-15 101500).qlet",
+                             "notes2.sync-conflict-20261215-101500-ABCDEFG.qlet",
                              "notes.sync-conflict-20261215-101500-ABCDEFG.txt", "other.qlet"})
         makeFile(in(name));
     // Named as copies, but not regular files of this folder.
