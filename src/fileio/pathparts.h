@@ -15,4 +15,9 @@ std::string withoutTrailingSlashes(std::string path);
 // What follows the last '/' of `path`.
 std::string baseNameOf(const std::string &path);
 
+// Where the extension of the file name `name` starts: at its last '.', or
+// at its end when it has none (a leading '.' marks a hidden name, not an
+// extension).
+std::size_t extensionStart(const std::string &name);
+
 } // namespace quillary

@@ -26,13 +26,19 @@ std::string stateAppFolder()
 
 } // namespace
 
-std::string xdgAppFolder(const std::string &variable, const std::string &home, const std::string &underHome)
+std::string xdgBaseFolder(const std::string &variable, const std::string &home, const std::string &underHome)
 {
     if (!variable.empty() && variable.front() == '/')
-        return withoutTrailingSlashes(variable) + '/' + kAppFolder;
+        return withoutTrailingSlashes(variable);
     if (!home.empty() && home.front() == '/')
-        return withoutTrailingSlashes(home) + '/' + underHome + '/' + kAppFolder;
+        return withoutTrailingSlashes(home) + '/' + underHome;
     return {};
+}
+
+std::string xdgAppFolder(const std::string &variable, const std::string &home, const std::string &underHome)
+{
+    const std::string base = xdgBaseFolder(variable, home, underHome);
+    return base.empty() ? base : base + '/' + kAppFolder;
 }
 
 std::string homeFolder()

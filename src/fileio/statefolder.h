@@ -19,6 +19,12 @@ public:
     using IoError::IoError;
 };
 
+// The base folder that an XDG variable of value `variable` names: the
+// variable when it holds an absolute path (a relative one counts as unset,
+// as the desktop conventions ask), else `underHome` in `home`, for an
+// absolute `home` only; empty when neither is.
+std::string xdgBaseFolder(const std::string &variable, const std::string &home, const std::string &underHome);
+
 // The program's folder "quillary" under the base folder that an XDG
 // variable of value `variable` names: the variable when it holds an
 // absolute path (a relative one counts as unset, as the desktop conventions
