@@ -52,13 +52,15 @@ class OutOfMemoryTest(QuillaryTestCase, unittest.TestCase):
         self.assertNotIn("out of memory", app.output())
 
     def test_running_out_in_a_command_ends_with_its_code_and_says_so(self):
-        # One section of 100 MB: from about 700 MB to 800 MB it opens and its
-        # accept runs out (from 900 MB the accept succeeds). The snapshot
-        # needs the editor's text as well and cannot be kept then either.
+        # One section of 100 MB: from about 800 MB to 850 MB it opens and its
+        # accept runs out (from 900 MB the accept succeeds; at 750 MB too
+        # little is left to draw the box, and Qt's glyph loading crashes).
+        # The snapshot needs the editor's text as well and cannot be kept
+        # then either.
         line = b"abcdefghij klmnopqrst uvwxyz abcdefghij klmnopqrst uvwxyz abc\r\n"
         with open(self.path("one.qlet"), "wb") as out:
             out.write(b"Big\r\n" + line * (SIZE // 2 // len(line)) + b"% ====\r\n")
-        app = self.launch_limited(750, "one.qlet")
+        app = self.launch_limited(825, "one.qlet")
         app.wait_main_window(timeout=60)
         app.wait_title_equal("Quillary - one.qlet [Big]", timeout=60)
         app.key("ctrl+Home")
