@@ -6,8 +6,8 @@
 // run; events are processed after each key, so Qt lays out and paints what
 // the key changed. A key that lays out only what it changed keeps the ratio
 // near 1 at every size. Sizes in megabytes may be given as arguments; the
-// default is 1 5 50 (the 50 MB text without blanks takes minutes a key
-// while a key lays out its whole paragraph).
+// default is 1 5 50 (at 50 MB a key takes minutes while it lays out its
+// whole paragraph).
 #include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
