@@ -199,11 +199,24 @@ void SectionListBox::mouseDoubleClickEvent(QMouseEvent *event)
     Q_EMIT dblClicked();
 }
 
+void SectionListBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->isAutoRepeat())
+        m_pressedHere.insert(event->key());
+    QListWidget::keyPressEvent(event);
+}
+
 void SectionListBox::keyReleaseEvent(QKeyEvent *event)
 {
     QListWidget::keyReleaseEvent(event);
-    if (!event->isAutoRepeat())
+    if (!event->isAutoRepeat() && m_pressedHere.remove(event->key()))
         Q_EMIT keyReleased(event->key());
+}
+
+void SectionListBox::focusOutEvent(QFocusEvent *event)
+{
+    m_pressedHere.clear();
+    QListWidget::focusOutEvent(event);
 }
 
 QByteArray SectionListBox::dragOwner() const

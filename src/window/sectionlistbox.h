@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QListWidget>
+#include <QSet>
 
 #include <cstddef>
 #include <string>
@@ -53,7 +54,9 @@ protected:
                                                          const QEvent *event = nullptr) const override;
     void focusInEvent(QFocusEvent *event) override;
     void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
     QMimeData *mimeData(const QList<QListWidgetItem *> &items) const override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dragMoveEvent(QDragMoveEvent *event) override;
@@ -70,6 +73,9 @@ private:
     int dropTarget(const QPoint &at, int from) const;
     // Follows its item when others are inserted or removed.
     QPersistentModelIndex m_loaded;
+    // Keys pressed while the list had the keyboard: only their release is
+    // the user's key here. Enter that answered a box comes back released.
+    QSet<int> m_pressedHere;
 };
 
 } // namespace quillary

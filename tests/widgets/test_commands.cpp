@@ -168,6 +168,24 @@ TEST_F(Commands, EnterInTheListLoadsTheSelectedSection)
     EXPECT_EQ(prompts.asked[0].text, "Changes was not accepted. Do you want to accept changes?");
 }
 
+TEST_F(Commands, EnterThatAnsweredABoxLoadsNothingWhenReleasedInTheList)
+{
+    type("first");
+    QTest::keyClick(editor(), Qt::Key_F4);
+    QTest::keyClick(editor(), Qt::Key_F7);
+    type("unaccepted");
+    clickItem(0);
+    // F6 asks for the new name; Enter closes that box on its press, and its
+    // release comes to the list, which had the keyboard before the box.
+    list()->setFocus();
+    prompts.textAnswers = {std::string("renamed")};
+    QTest::keyClick(list(), Qt::Key_F6);
+    QTest::keyRelease(list(), Qt::Key_Return);
+    EXPECT_EQ(editorText(), "unaccepted");
+    ASSERT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(prompts.asked[0].kind, "text");
+}
+
 TEST_F(Commands, EnterInTheListWithoutSelectionDoesNothing)
 {
     prompts.yesNoAnswers = {true};
