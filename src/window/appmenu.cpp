@@ -5,9 +5,12 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QScreen>
 #include <QShortcut>
 #include <QToolBar>
 #include <QToolButton>
+
+#include <algorithm>
 
 namespace quillary {
 
@@ -74,6 +77,19 @@ QAction *AppMenu::addEntry(const QString &text, const char *keys)
         entry->setShortcutVisibleInContextMenu(true);
     }
     return entry;
+}
+
+void AppMenu::showEvent(QShowEvent *event)
+{
+    // The button stands at the window's right end: a menu hung from its
+    // left edge would reach past the window. Hang it from its right edge,
+    // within the screen.
+    if (m_button->isVisible()) {
+        const QPoint under = m_button->mapToGlobal(QPoint(m_button->width(), m_button->height()));
+        const QRect screen = m_button->screen()->availableGeometry();
+        move(std::max(std::min(under.x(), screen.right() + 1) - width(), screen.left()), y());
+    }
+    QMenu::showEvent(event);
 }
 
 void AppMenu::followKeys()

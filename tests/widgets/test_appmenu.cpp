@@ -133,6 +133,20 @@ TEST_F(AppMenuTest, ButtonStandsLastAtTheToolbarsRightEndAndOpensTheMenuAtOnce)
     EXPECT_GE(menuButton->geometry().right(), toolBar->contentsRect().right() - 8) << "follows the window's width";
 }
 
+TEST_F(AppMenuTest, OpensUnderTheButtonWithinTheWindowsRightEdge)
+{
+    QToolButton *menuButton = button("btnMenu");
+    window->setGeometry(QRect(QPoint(10, 40), QSize(600, 400)).intersected(window->screen()->availableGeometry()));
+    QRect shownAt;
+    const bool shown = openMenuBy(editor(), Qt::Key_M, Qt::AltModifier,
+                                  [&](QMenu &menu) { shownAt = menu.geometry(); });
+    ASSERT_TRUE(shown);
+    const QPoint buttonBottomRight = menuButton->mapToGlobal(QPoint(menuButton->width(), menuButton->height()));
+    EXPECT_EQ(shownAt.right() + 1, buttonBottomRight.x()) << "right edges aligned";
+    EXPECT_GE(shownAt.top(), buttonBottomRight.y() - 1) << "below the button";
+    EXPECT_LE(shownAt.right(), window->geometry().right());
+}
+
 TEST_F(AppMenuTest, ListsEachCommandWithItsKey)
 {
     const std::vector<Entry> expected = {
