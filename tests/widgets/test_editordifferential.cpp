@@ -11,10 +11,11 @@
 // view after a resize over line counts it estimated), the others are
 // brought to the windowed editor's state, each in a function of its own.
 //
-// Still found, and not yet mended: the section bar moved to a paragraph
-// near the text's end can leave the view a line from where Qt leaves it
-// (QUILLARY_EDITOR_DIFF_REPLAY=318:0,1). Until then scripts/fuzz.sh plays
-// it, not ctest.
+// Still found, and not yet mended: Backspace that takes the text's last,
+// empty paragraph away while the view stands a few lines above the end
+// brings the view to the very end, where a bare editor shows the caret on
+// the view's last line, one line higher (QUILLARY_EDITOR_DIFF_REPLAY=376:3,6,7,8,10).
+// Until then scripts/fuzz.sh plays it, not ctest.
 //
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
@@ -461,6 +462,15 @@ bool documentedDifference(const Action &action, NoteEditor &windowed, NoteEditor
         return a.isUndoAvailable() != b.isUndoAvailable() || a.availableUndoSteps() != b.availableUndoSteps();
     case Act::Redo:
         return a.isRedoAvailable() != b.isRedoAvailable() || a.availableRedoSteps() != b.availableRedoSteps();
+    case Act::ScrollTo: {
+        // The section bar counts paragraphs, and its last value stands for the
+        // text's end as well as for the paragraph at the top of that view: a
+        // move to where it stands moves nothing, where the others would bring
+        // that paragraph's first line to the top.
+        const QScrollBar *bar = barOf(windowed);
+        return bar->objectName() == QLatin1String("sectionScrollBar")
+            && bar->value() == std::clamp(action.a, bar->minimum(), bar->maximum());
+    }
     default:
         return false;
     }
