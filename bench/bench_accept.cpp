@@ -28,14 +28,11 @@ using namespace quillary;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
-
     // No recovery snapshot after the character typed: the turns of the
     // event loop measured are the learning's.
-    BigSectionWindow big;
+    BigSectionWindow big(argc, argv);
     NoteEditor *editor = big.editor;
+    const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
     std::printf("editor viewport %d px wide, font %s %.1f px\n", editor->viewport()->width(),
                 qPrintable(QFontInfo(editor->font()).family()), QFontInfo(editor->font()).pointSizeF() * 96 / 72);
 

@@ -25,13 +25,10 @@ using namespace quillary;
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
-
-    BigSectionWindow big;
+    BigSectionWindow big(argc, argv);
     TfrmMain &window = big.window;
     NoteEditor *editor = big.editor;
+    const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("findField"));
     auto *replacement = window.findChild<QLineEdit *>(QStringLiteral("replaceField"));
     auto *replaceAll = window.findChild<QAbstractButton *>(QStringLiteral("replaceAll"));

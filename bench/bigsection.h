@@ -35,9 +35,10 @@ inline std::vector<std::string> bigSectionLines(std::size_t bytes, std::string_v
     return lines;
 }
 
-// The real window, shown, its settings and snapshots in a scratch folder,
-// and no recovery snapshot after an edit: it would copy the whole big text
-// while the benchmark measures.
+// The application on Qt's offscreen platform and the real window in it,
+// shown, its settings and snapshots in a scratch folder, and no recovery
+// snapshot after an edit: it would copy the whole big text while the
+// benchmark measures.
 struct BigSectionWindow {
     static quillary::WindowOptions withoutSnapshots(quillary::WindowOptions options)
     {
@@ -45,12 +46,19 @@ struct BigSectionWindow {
         return options;
     }
 
-    BigSectionWindow()
+    struct Offscreen {
+        Offscreen() { qputenv("QT_QPA_PLATFORM", "offscreen"); }
+    };
+
+    BigSectionWindow(int &argc, char **argv)
+        : application(argc, argv)
     {
         window.show();
         QApplication::processEvents();
     }
 
+    const Offscreen offscreen; // before the application
+    QApplication application;
     const ScratchFolders scratch; // before the window
     quillary::TfrmMain window{withoutSnapshots(scratch.windowOptions())};
     quillary::NoteEditor *const editor = window.findChild<quillary::NoteEditor *>(QStringLiteral("txtMain"));
