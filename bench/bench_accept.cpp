@@ -8,19 +8,17 @@
 // how many took over 50 ms). Then laying out paragraphs on one thread
 // against two. Sizes in megabytes may be given as arguments; the default is
 // 10 100.
-#include "scratchfolders.h"
+#include "bigsection.h"
 #include "sizes.h"
 #include "timing.h"
 #include "editor/displayedbreaks.h"
 #include "editor/noteeditor.h"
-#include "window/tfrmmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTextCursor>
 
 #include <algorithm>
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -28,51 +26,20 @@
 
 using namespace quillary;
 
-namespace {
-
-// Lines of 80 to 120 letters, blanks and some punctuation, the same every run.
-std::vector<std::string> makeLines(std::size_t bytes)
-{
-    static const char extra[] = ".,;:-'()";
-    std::uint32_t state = 12345;
-    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    std::vector<std::string> lines;
-    for (std::size_t total = 0; total < bytes;) {
-        std::string line(80 + next() % 41, ' ');
-        for (char &c : line) {
-            const std::uint32_t r = next() >> 24;
-            c = r % 7 == 0 ? ' ' : r % 31 == 0 ? extra[r % 8] : static_cast<char>('a' + r % 26);
-        }
-        total += line.size() + 1;
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    // No recovery snapshot after the character typed: the turns of the
+    // event loop measured are the learning's.
+    BigSectionWindow big(argc, argv);
+    NoteEditor *editor = big.editor;
     const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
-
-    // No recovery snapshot after the character typed: it copies the whole
-    // text, and the turns of the event loop measured are the learning's.
-    const ScratchFolders scratch;
-    WindowOptions options = scratch.windowOptions();
-    options.recoveryDelayMs = -1;
-    TfrmMain window(options);
-    window.show();
-    QApplication::processEvents();
-    auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
     std::printf("editor viewport %d px wide, font %s %.1f px\n", editor->viewport()->width(),
                 qPrintable(QFontInfo(editor->font()).family()), QFontInfo(editor->font()).pointSizeF() * 96 / 72);
 
     std::printf("%6s %9s %9s | %9s | %9s %9s | %9s %9s | %9s %8s %8s %6s %7s %7s\n", "MB", "lines", "displayed", "copy ms",
                 "1st F4 ms", "ratio", "typed ms", "ratio", "idle ms", "1st turn", "turn ms", ">50 ms", "F4 ms", "ratio");
     for (const double megabytes : sizes) {
-        const std::vector<std::string> lines = makeLines(std::size_t(megabytes * 1e6));
+        const std::vector<std::string> lines = bigSectionLines(std::size_t(megabytes * 1e6));
         std::vector<std::string> copy;
         const double plain = bestMs(3, [&] { copy.clear(); }, [&] { copy = lines; });
         copy = {};
@@ -113,7 +80,7 @@ int main(int argc, char **argv)
 
     // The layouts alone, over the first 50 000 lines, on one thread and
     // split between two (QTextLayout is reentrant).
-    const std::vector<std::string> lines = makeLines(std::size_t(5e6));
+    const std::vector<std::string> lines = bigSectionLines(std::size_t(5e6));
     const LayoutSettings settings{editor->document()->defaultFont(), editor->document()->defaultTextOption(),
                                   editor->viewport()->width() - 2 * editor->document()->documentMargin()};
     const auto layOut = [&](std::size_t from, std::size_t to) {

@@ -1,10 +1,10 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // Replace All in the real window's find bar while the editor holds a big
 // section whose every line has a match (the editor's own text, most of it
-// outside its window as bytes), against finding the same matches in the
-// same run (typing the word into the find field). Sizes in megabytes may
-// be given as arguments; the default is 10 100.
-#include "scratchfolders.h"
+// outside its window as bytes; a million lines in 100 MB), against finding
+// the same matches in the same run (typing the word into the find field).
+// Sizes in megabytes may be given as arguments; the default is 10 100.
+#include "bigsection.h"
 #include "sizes.h"
 #include "timing.h"
 #include "document/notedocument.h"
@@ -17,49 +17,18 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include <cstdint>
 #include <cstdio>
 #include <string>
 #include <vector>
 
 using namespace quillary;
 
-namespace {
-
-// Lines of 80 to 120 letters and blanks with the word in the middle, the same every run.
-std::vector<std::string> makeLines(std::size_t bytes)
-{
-    std::uint32_t state = 12345;
-    const auto next = [&state] { return state = state * 1664525u + 1013904223u; };
-    std::vector<std::string> lines;
-    for (std::size_t total = 0; total < bytes;) {
-        std::string line(80 + next() % 41, ' ');
-        for (char &c : line) {
-            const std::uint32_t r = next() >> 24;
-            c = r % 7 == 0 ? ' ' : static_cast<char>('a' + r % 26);
-        }
-        line.insert(line.size() / 2, " quillet ");
-        total += line.size() + 1;
-        lines.push_back(std::move(line));
-    }
-    return lines;
-}
-
-} // namespace
-
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
+    BigSectionWindow big(argc, argv);
+    TfrmMain &window = big.window;
+    NoteEditor *editor = big.editor;
     const std::vector<double> sizes = sizesFromArguments(argc, argv, {10, 100});
-
-    const ScratchFolders scratch;
-    WindowOptions options = scratch.windowOptions();
-    options.recoveryDelayMs = -1; // a snapshot would copy the whole text meanwhile
-    TfrmMain window(options);
-    window.show();
-    QApplication::processEvents();
-    auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
     auto *field = window.findChild<QLineEdit *>(QStringLiteral("findField"));
     auto *replacement = window.findChild<QLineEdit *>(QStringLiteral("replaceField"));
     auto *replaceAll = window.findChild<QAbstractButton *>(QStringLiteral("replaceAll"));
@@ -68,7 +37,7 @@ int main(int argc, char **argv)
 
     std::printf("%6s %9s | %9s | %11s %7s | %s\n", "MB", "lines", "find ms", "replace ms", "ratio", "the bar says");
     for (const double megabytes : sizes) {
-        const std::vector<std::string> lines = makeLines(std::size_t(megabytes * 1e6));
+        const std::vector<std::string> lines = bigSectionLines(std::size_t(megabytes * 1e6), "quillet");
         window.document().newDocument();
         editor->appendLines(lines);
         QApplication::processEvents();

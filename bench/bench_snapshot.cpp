@@ -15,13 +15,13 @@
 #include "document/recoveryfolder.h"
 #include "sizes.h"
 #include "timing.h"
+#include "typekeys.h"
 #include "editor/noteeditor.h"
 #include "window/recoverykeeper.h"
 #include "window/tfrmmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -50,17 +50,6 @@ SectionList makeNote(int megabytes)
     return note;
 }
 
-// Sends `count` key presses and releases of "a" to the editor, as typing would.
-void typeKeys(QWidget *editor, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor, &release);
-    }
-}
-
 struct Pause {
     double keyGapMs = 0;     // the longest the event loop went without a tick before the pause ended
     double longestGapMs = 0; // the same from then on: the snapshot's
@@ -73,7 +62,7 @@ struct Pause {
 Pause pauseAfterKey(QWidget *editor, const std::string &snapshot, double pauseMs)
 {
     std::filesystem::remove(snapshot);
-    typeKeys(editor, 1);
+    typeKeys(editor, 1, BetweenKeys::Nothing);
     QElapsedTimer clock;
     clock.start();
     double last = 0;
@@ -138,7 +127,7 @@ int main(int argc, char **argv)
         window.show();
         QApplication::processEvents();
         auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
-        typeKeys(editor, 1); // unaccepted: there is something to keep
+        typeKeys(editor, 1, BetweenKeys::Nothing); // unaccepted: there is something to keep
         const double save = bestMs(3, [&] { saveNoteFile(notePath, window.document().sections()); });
         const double snapshot = bestMs(3, [&] { window.keepForRecoveryNow(); });
         std::printf("%10s %12s %6s\n", "save ms", "snapshot ms", "ratio");
@@ -158,7 +147,7 @@ int main(int argc, char **argv)
         QApplication::processEvents();
         auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
         editor->setFocus();
-        perKey[on ? 1 : 0] = bestMs(5, [&] { typeKeys(editor, 200); }) / 200;
+        perKey[on ? 1 : 0] = bestMs(5, [&] { typeKeys(editor, 200, BetweenKeys::Nothing); }) / 200;
         // The pause after typing: the snapshot the timer then writes.
         if (on)
             window.keepForRecoveryNow();
@@ -195,7 +184,7 @@ int main(int argc, char **argv)
         }
         // A save or a close while the copy is at work: ending it is the window's.
         auto *keeper = window.findChild<RecoveryKeeper *>();
-        typeKeys(editor, 1);
+        typeKeys(editor, 1, BetweenKeys::Nothing);
         while (!keeper->writing())
             QApplication::processEvents(QEventLoop::WaitForMoreEvents);
         const double discard = bestMs(1, [&] { keeper->discard(); });

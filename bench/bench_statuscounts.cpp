@@ -11,11 +11,11 @@
 #include "scratchfolders.h"
 #include "sizes.h"
 #include "timing.h"
+#include "typekeys.h"
 #include "editor/noteeditor.h"
 #include "window/viewoptions.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QTextBlock>
 
 #include <cstdio>
@@ -25,19 +25,6 @@ using namespace quillary;
 namespace {
 
 constexpr int kKeys = 100;
-
-// Types `count` keys, each with the events it leaves (the status line's
-// refresh among them) done before the next.
-void typeKeys(QWidget *editor, int count)
-{
-    for (int i = 0; i < count; ++i) {
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor, &press);
-        QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::NoModifier, QStringLiteral("a"));
-        QApplication::sendEvent(editor, &release);
-        QApplication::processEvents();
-    }
-}
 
 } // namespace
 
@@ -73,7 +60,7 @@ int main(int argc, char **argv)
         // In turns, so that the machine's own moods fall on both alike.
         for (int run = 0; run < 5; ++run) {
             view->setStatusLineShown(false);
-            hidden = std::min(hidden, bestMs(1, [&] { typeKeys(editor, kKeys); }) / kKeys);
+            hidden = std::min(hidden, bestMs(1, [&] { typeKeys(editor, kKeys, BetweenKeys::ProcessEvents); }) / kKeys);
             const double show = bestMs(1, [&] {
                 view->setStatusLineShown(true);
                 QApplication::processEvents();
@@ -81,7 +68,7 @@ int main(int argc, char **argv)
             if (run == 0)
                 showingFirst = show; // the note's sections counted too, not only the editor's text
             showing = std::min(showing, show);
-            shown = std::min(shown, bestMs(1, [&] { typeKeys(editor, kKeys); }) / kKeys);
+            shown = std::min(shown, bestMs(1, [&] { typeKeys(editor, kKeys, BetweenKeys::ProcessEvents); }) / kKeys);
         }
         std::printf("%6.0f | %12.3f %12.3f %7.2f | %12.1f %12.1f\n", megabytes, hidden, shown, shown / hidden,
                     showingFirst, showing);

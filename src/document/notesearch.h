@@ -99,10 +99,11 @@ struct SearchHit {
 
 // The editor's text as a search sees it: its paragraphs as bytes (not its
 // wrapped lines), and the section whose lines they stand in for, -1 when
-// they belong to none.
+// they belong to none. The paragraphs are views: a big text is searched
+// where the editor keeps it, never copied.
 struct EditorText {
     int section = -1;
-    std::vector<std::string> paragraphs;
+    std::vector<std::string_view> paragraphs;
 };
 
 struct NoteSearchResult {

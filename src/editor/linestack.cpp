@@ -69,6 +69,47 @@ void LineStack::dropTop()
     --m_size;
 }
 
+bool LineStack::rewrite(const LineRewrite &rewrite)
+{
+    bool changed = false;
+    std::string rewritten;
+    std::string buffer;
+    for (Chunk &chunk : m_chunks) {
+        bool chunkChanged = false;
+        std::size_t start = 0;
+        for (std::size_t i = 0; i < chunk.ends.size(); ++i) {
+            const std::string_view line = std::string_view(chunk.bytes).substr(start, chunk.ends[i] - start);
+            start = chunk.ends[i];
+            const bool lineChanged = rewrite(line, rewritten);
+            if (lineChanged && !chunkChanged) {
+                // A giant line's bytes are not handed on to a small chunk.
+                if (buffer.capacity() > 2 * std::max(chunkBytes, chunk.bytes.size()))
+                    std::string().swap(buffer);
+                // The lines before this one stay as they are.
+                buffer.assign(chunk.bytes, 0, start - line.size());
+                chunkChanged = true;
+            }
+            if (!chunkChanged)
+                continue;
+            buffer.append(lineChanged ? std::string_view(rewritten) : line);
+            chunk.ends[i] = buffer.size();
+            if (!lineChanged)
+                continue;
+            if (m_counting) {
+                m_counts -= countLine(line);
+                m_counts += countLine(rewritten);
+            }
+            forgetBreaksOf(chunk, i);
+        }
+        if (chunkChanged) {
+            // The old bytes become the buffer of the next chunk that changes.
+            std::swap(chunk.bytes, buffer);
+            changed = true;
+        }
+    }
+    return changed;
+}
+
 void LineStack::clear()
 {
     m_chunks.clear();
@@ -128,10 +169,8 @@ bool LineStack::breaksAt(std::size_t index, std::vector<std::uint32_t> &breaks) 
 void LineStack::rememberBreaks(std::size_t index, const std::vector<std::uint32_t> &breaks) const
 {
     const Chunk &chunk = chunkOf(index);
+    forgetBreaksOf(chunk, index - chunk.firstLine);
     std::uint32_t &entry = chunk.breaks[index - chunk.firstLine];
-    if (entry != kUnknown && entry >= kInPool)
-        chunk.pooled -= 1 + chunk.pool[entry - kInPool];
-    entry = kUnknown;
     if (breaks.empty()) {
         entry = 0;
     } else if (breaks.size() == 1 && breaks.front() != 0 && breaks.front() < kInPool) {
@@ -147,6 +186,14 @@ void LineStack::rememberBreaks(std::size_t index, const std::vector<std::uint32_
         chunk.pool.insert(chunk.pool.end(), breaks.begin(), breaks.end());
         chunk.pooled += 1 + breaks.size();
     }
+}
+
+void LineStack::forgetBreaksOf(const Chunk &chunk, std::size_t inChunk)
+{
+    std::uint32_t &entry = chunk.breaks[inChunk];
+    if (entry != kUnknown && entry >= kInPool)
+        chunk.pooled -= 1 + chunk.pool[entry - kInPool];
+    entry = kUnknown;
 }
 
 void LineStack::compactPool(const Chunk &chunk)

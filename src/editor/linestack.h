@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -28,6 +29,13 @@ public:
     // Moves the top line onto `other` without a copy of its own, with its breaks.
     void moveTopTo(LineStack &other);
     void clear();
+    // Gives each line to `rewrite`, which returns true when `rewritten` now
+    // holds its new bytes. A changed line forgets its breaks; the others
+    // keep them. Rewrites chunk by chunk, in a buffer each chunk hands on
+    // to the next, so a big stack takes no second copy of itself. True
+    // when any line changed.
+    using LineRewrite = std::function<bool(std::string_view line, std::string &rewritten)>;
+    bool rewrite(const LineRewrite &rewrite);
 
     std::size_t size() const { return m_size; }
     bool empty() const { return m_size == 0; }
@@ -66,6 +74,8 @@ private:
 
     void pushWithBreaks(std::string_view line, const std::vector<std::uint32_t> *breaks);
     void dropTop();
+    // Line `inChunk` of `chunk` no longer points into its pool.
+    static void forgetBreaksOf(const Chunk &chunk, std::size_t inChunk);
     // Drops what no line points at any more from `chunk`'s pool.
     static void compactPool(const Chunk &chunk);
     const Chunk &chunkOf(std::size_t index) const;

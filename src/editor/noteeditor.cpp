@@ -199,14 +199,21 @@ void NoteEditor::appendLines(const std::vector<std::string> &lines)
 
 std::vector<std::string> NoteEditor::textLines() const
 {
-    std::vector<std::string> text;
+    std::vector<std::string> window;
+    const std::vector<std::string_view> views = paragraphViews(window);
+    return {views.begin(), views.end()};
+}
+
+std::vector<std::string_view> NoteEditor::paragraphViews(std::vector<std::string> &window) const
+{
+    window = windowParagraphs();
+    std::vector<std::string_view> text;
     text.reserve(std::size_t(paragraphCount()));
     for (std::size_t i = 0; i < m_before.size(); ++i)
-        text.emplace_back(m_before.at(i));
-    for (std::string &paragraph : windowParagraphs())
-        text.push_back(std::move(paragraph));
+        text.push_back(m_before.at(i));
+    text.insert(text.end(), window.begin(), window.end());
     for (std::size_t i = 0; i < m_after.size(); ++i)
-        text.emplace_back(m_after.fromTop(i));
+        text.push_back(m_after.fromTop(i));
     return text;
 }
 

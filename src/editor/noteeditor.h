@@ -48,7 +48,7 @@ namespace quillary {
 //   A caret the moved window places anew keeps the height Up and Down aim
 //   at, in whole pixels (Qt keeps fractions, but lets one set only those).
 // - Every reader speaks of the whole text: lines(), textLines(),
-//   paragraphCount(), caretPlaces(), paragraphBlock(); code that reaches into
+//   paragraphViews(), paragraphCount(), caretPlaces(), paragraphBlock(); code that reaches into
 //   document() sees only the window. Moving the window clears the document's
 //   undo steps.
 class NoteEditor : public QPlainTextEdit
@@ -108,6 +108,10 @@ public:
     // The text split at its line breaks, not where it wraps, as bytes; no
     // break after the last entry, so an empty editor is one empty entry.
     std::vector<std::string> textLines() const;
+    // The same paragraphs without copying those outside the window: views
+    // into the editor's own bytes and into `window`, which takes the
+    // window's paragraphs; they hold until the editor changes.
+    std::vector<std::string_view> paragraphViews(std::vector<std::string> &window) const;
     // Shows exactly the text that textLines() gave; raises changed() once.
     void restoreText(const std::vector<std::string> &text);
 

@@ -201,7 +201,8 @@ TextSearcher FindBar::searcher() const
 void FindBar::search()
 {
     m_refresh->stop();
-    m_result = searchNote(m_document.sections(), editorText(), searcher());
+    std::vector<std::string> window;
+    m_result = searchNote(m_document.sections(), editorText(window), searcher());
     showCounts(m_result.countPerSection);
     showStatus();
 }
@@ -287,12 +288,12 @@ void FindBar::move(Direction direction, bool inclusive)
     showStatus();
 }
 
-EditorText FindBar::editorText() const
+EditorText FindBar::editorText(std::vector<std::string> &window) const
 {
     EditorText text;
     text.section = m_document.loadedSection();
     // One piece per block, as the editor holds them, not as it wraps them.
-    text.paragraphs = m_editor->textLines();
+    text.paragraphs = m_editor->paragraphViews(window);
     return text;
 }
 

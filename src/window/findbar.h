@@ -7,6 +7,8 @@
 #include <QTextCursor>
 
 #include <optional>
+#include <string>
+#include <vector>
 
 class QCheckBox;
 class QLabel;
@@ -62,7 +64,8 @@ private:
     // Whether the editor's selection is the match moved to last.
     bool currentMatchIsSelected();
     QTextCursor cursorOf(const SearchHit &hit);
-    EditorText editorText() const;
+    // Views into the editor's text and into `window`, which keeps its window's paragraphs.
+    EditorText editorText(std::vector<std::string> &window) const;
     void selectInEditor(const SearchHit &hit);
     void showCounts(const std::vector<std::size_t> &counts);
     void showStatus();

@@ -157,14 +157,29 @@ TEST(ReplaceInSections, ReplacesLinesButNotNamesNorTheSkippedSection)
     EXPECT_EQ(result.previous[2].text, "CAT");
 }
 
-TEST(ReplaceSummary, SaysHowManyAndWhere)
+struct SummaryCase {
+    const char *name;
+    std::size_t count;
+    std::size_t sections;
+    bool inEditorOfNoSection;
+    const char *expected;
+};
+
+class ReplaceSummary : public testing::TestWithParam<SummaryCase> {};
+
+TEST_P(ReplaceSummary, SaysHowManyAndWhere)
 {
-    EXPECT_EQ(replaceSummary(5, 2, false), "5 replaced in 2 sections");
-    EXPECT_EQ(replaceSummary(1, 1, false), "1 replaced in 1 section");
-    EXPECT_EQ(replaceSummary(0, 0, false), "0 replaced in 0 sections");
-    EXPECT_EQ(replaceSummary(3, 0, true), "3 replaced in the editor");
-    EXPECT_EQ(replaceSummary(4, 1, true), "4 replaced in 1 section and the editor");
+    const SummaryCase &c = GetParam();
+    EXPECT_EQ(replaceSummary(c.count, c.sections, c.inEditorOfNoSection), c.expected);
 }
+
+INSTANTIATE_TEST_SUITE_P(Table, ReplaceSummary, testing::Values(
+    SummaryCase{"sections", 5, 2, false, "5 replaced in 2 sections"},
+    SummaryCase{"one_section", 1, 1, false, "1 replaced in 1 section"},
+    SummaryCase{"nothing", 0, 0, false, "0 replaced in 0 sections"},
+    SummaryCase{"only_the_editor_of_no_section", 3, 0, true, "3 replaced in the editor"},
+    SummaryCase{"a_section_and_the_editor_of_none", 4, 1, true, "4 replaced in 1 section and the editor"}
+), RowName());
 
 // Replace All through the note: a note opened from a file, with section A
 // loaded; its text is the editor's, so only B and C change here.

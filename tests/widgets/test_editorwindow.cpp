@@ -22,6 +22,7 @@
 
 #include <functional>
 #include <iterator>
+#include <map>
 #include <random>
 
 namespace quillary {
@@ -531,6 +532,54 @@ TEST(LineStack, KeepsLinesInOrderAcrossChunks)
         EXPECT_EQ(stack.pop(), pushed.back());
         pushed.pop_back();
     }
+}
+
+TEST(LineStack, RewritesTheChangedLinesInPlaceAndForgetsOnlyTheirBreaks)
+{
+    const auto breaksOf = [](std::size_t i) {
+        return i % 2 ? std::vector<std::uint32_t>{std::uint32_t(i % 7 + 1)} : std::vector<std::uint32_t>{std::uint32_t(i % 7), 9};
+    };
+    LineStack stack;
+    stack.setCounting(true);
+    Lines before;
+    std::map<std::string, std::string, std::less<>> changes;
+    for (std::size_t i = 0; i < 3000; ++i) {
+        // Chunks of short lines between lines bigger than a chunk.
+        before.push_back(i % 1000 == 500 ? std::string(std::size_t(3) << 20, char('a' + i / 1000))
+                                         : "line " + std::to_string(i) + std::string(i % 40, ' '));
+        stack.push(before.back());
+        stack.rememberBreaks(i, breaksOf(i));
+        // Lines grow, shrink and empty, the big ones too; the short lines
+        // between the second and the third big one stay as they are.
+        if (i % 1000 == 500 || (i % 3 == 0 && (i < 1500 || i > 2500)))
+            changes[before.back()] = i % 2 ? before.back() + " and more" : i % 4 ? "" : std::to_string(i);
+    }
+    EXPECT_TRUE(stack.rewrite([&](std::string_view line, std::string &rewritten) {
+        const auto change = changes.find(line);
+        if (change == changes.end())
+            return false;
+        rewritten = change->second;
+        return true;
+    }));
+
+    LineStack expected;
+    expected.setCounting(true);
+    std::vector<std::uint32_t> breaks;
+    ASSERT_EQ(stack.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i) {
+        const auto change = changes.find(before[i]);
+        expected.push(change == changes.end() ? before[i] : change->second);
+        ASSERT_EQ(stack.at(i), expected.at(i)) << i;
+        ASSERT_EQ(stack.breaksAt(i, breaks), change == changes.end()) << i;
+        if (change == changes.end()) {
+            ASSERT_EQ(breaks, breaksOf(i)) << i;
+        }
+    }
+    EXPECT_EQ(stack.counts(), expected.counts());
+    EXPECT_FALSE(stack.rewrite([](std::string_view, std::string &) { return false; }));
+    stack.push("pushed after");
+    EXPECT_EQ(stack.pop(), "pushed after");
+    EXPECT_EQ(stack.pop(), expected.pop());
 }
 
 } // namespace

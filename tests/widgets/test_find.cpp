@@ -151,6 +151,31 @@ TEST_F(FindTest, ButtonsMoveAsTheKeysDo)
     EXPECT_EQ(selection().block, 1);
 }
 
+TEST_F(FindTest, MatchesBeforeInAndAfterTheWindowOfABigTextAreReachedInTheirOrder)
+{
+    editor()->setWindowLimits({40, qsizetype(1) << 20});
+    std::vector<std::string> lines;
+    for (int i = 0; i < 400; ++i)
+        lines.push_back((i == 3 || i == 200 || i == 390 ? "a cat " : "line ") + std::to_string(i));
+    openNote({{"A", lines}});
+    // The view in the middle: paragraphs wait outside the window on both sides.
+    editor()->setTextCursor(QTextCursor(editor()->paragraphBlock(200)));
+    editor()->ensureCursorVisible();
+    QApplication::processEvents();
+    ASSERT_GT(editor()->windowStart(), 3);
+    ASSERT_LT(editor()->windowStart() + editor()->document()->blockCount(), 390);
+
+    find(QStringLiteral("cat"));
+    EXPECT_EQ(status(), "3 matches");
+    EXPECT_EQ(counts(), std::vector<std::size_t>{3});
+    for (const int paragraph : {3, 200, 390}) {
+        enter();
+        EXPECT_EQ(editor()->caretPlaces().paragraph, paragraph);
+        EXPECT_EQ(editor()->textCursor().block().text().toStdString(), "a cat " + std::to_string(paragraph));
+        EXPECT_EQ(selection().text, "cat") << paragraph;
+    }
+}
+
 TEST_F(FindTest, OptionsNarrowTheSearch)
 {
     openNote({{"A", {"Word word words"}}});
