@@ -194,6 +194,35 @@ TEST_F(RealBoxesOverChangedFile, OverwriteQuestionAnsweredWithEscapeIsNoAndYesWr
     EXPECT_TRUE(window->document().isSaved());
 }
 
+TEST_F(RealBoxesOverChangedFile, OverwriteQuestionOffersMergeAndItsKeyMergesInsteadOfSaving)
+{
+    SeenBox seen;
+    QStringList otherButtons;
+    answerNextModal(
+        [&](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            ASSERT_NE(box, nullptr);
+            seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                    box->standardButton(box->defaultButton())};
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->standardButton(button) == QMessageBox::NoButton)
+                    otherButtons << button->text();
+            }
+        },
+        Qt::Key_M);
+    EXPECT_FALSE(window->document().save());
+    EXPECT_EQ(seen.text,
+              QString::fromStdString(note + " was changed by another program since it was opened. Overwrite it?"));
+    EXPECT_EQ(seen.caption, "Quillex");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(otherButtons, QStringList{QStringLiteral("&Merge")});
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_EQ(readBytes(note), otherProgramsBytes) << "Merge writes nothing";
+    EXPECT_EQ(window->document().sections().at(0).Lines, std::vector<std::string>{"b1"});
+    EXPECT_FALSE(window->document().isSaved());
+}
+
 TEST_F(RealBoxesOverChangedFile, ReloadQuestionIsTheSameKindOfBox)
 {
     SeenBox seen;
