@@ -1,14 +1,16 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // What keeping the note's file as the base of a later merge costs an open
-// and a save: readNoteFile and saveNoteFile with the copy of the bytes that
-// NoteDocument keeps (ByteCopy up to NoteDocument::kBaseKeptUpTo) against
-// without, for a note below that limit and for one above it, where the copy
-// is given up.
+// and a save on the window's thread: reading or writing the note and its
+// identity as NoteDocument does, against the same followed by
+// NoteBase::take, which reads the file again on a thread of its own; and
+// how long after that the base is there. For a note below NoteBase's limit
+// and for one above it, where nothing is read.
 //
-//   bench_notebase [repetitions]     (default 5; the best time counts)
+//   bench_notebase [repetitions]     (default 5; the first and the best time count)
 
-#include "document/notedocument.h"
+#include "document/notebase.h"
 #include "document/notefileio.h"
+#include "fileio/fileidentity.h"
 #include "generatednote.h"
 #include "timing.h"
 
@@ -16,6 +18,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <memory>
 #include <string>
 #include <unistd.h>
 
@@ -40,32 +44,81 @@ void generateNote(const std::string &path, int sections)
         fail("write note");
 }
 
+// Times `without` and `with` in turns, so that the machine's load falls on both alike.
+struct Pair {
+    Timing without;
+    Timing with;
+};
+
+Pair inTurns(int runs, const std::function<void()> &prepare, const std::function<void()> &without,
+             const std::function<void()> &with)
+{
+    Pair pair;
+    for (int i = 0; i < runs; ++i) {
+        for (const bool keeping : {false, true}) {
+            const Timing once = timeRuns(1, prepare, keeping ? with : without);
+            Timing &timing = keeping ? pair.with : pair.without;
+            if (i == 0)
+                timing.first = once.first;
+            timing.best = std::min(timing.best, once.best);
+        }
+    }
+    return pair;
+}
+
+void row(const char *step, const Pair &pair)
+{
+    std::printf("  %-6s first %8.1fms %8.1fms %6.3f   best %8.1fms %8.1fms %6.3f\n", step, pair.without.first,
+                pair.with.first, pair.with.first / pair.without.first, pair.without.best, pair.with.best,
+                pair.with.best / pair.without.best);
+}
+
 void compare(const std::string &folder, int sections, int repetitions)
 {
     const std::string path = folder + "/note.qlet";
     generateNote(path, sections);
     const double megabytes = double(std::filesystem::file_size(path)) / 1e6;
-    constexpr std::size_t limit = quillary::NoteDocument::kBaseKeptUpTo;
 
-    quillary::SectionList opened;
-    bool kept = false;
-    const double open = bestMs(repetitions, [&] { opened = {}; }, [&] { opened = quillary::readNoteFile(path); });
-    const double openKeeping = bestMs(repetitions, [&] { opened = {}; }, [&] {
-        quillary::ByteCopy copy(limit);
-        opened = quillary::readNoteFile(path, {}, nullptr, &copy);
-        kept = copy.bytes.has_value();
+    quillary::SectionList note;
+    quillary::FileIdentity identity;
+    std::unique_ptr<quillary::NoteBase> base;
+    // A base left from the run before is waited for and freed before the next.
+    const auto fresh = [&] {
+        note = {};
+        base.reset();
+    };
+    const auto open = [&] { note = quillary::readNoteFile(path, {}, &identity); };
+    const auto keep = [&](const std::string &file) {
+        base = std::make_unique<quillary::NoteBase>();
+        base->take(file, identity);
+    };
+    const Pair opening = inTurns(repetitions, fresh, open, [&] {
+        open();
+        keep(path);
     });
+    bool known = false;
+    const double ready = bestMs(repetitions, fresh, [&] {
+        open();
+        keep(path);
+        known = base->sections().has_value();
+    });
+
+    open();
     const std::string saved = folder + "/saved.qlet";
-    const double save = bestMs(repetitions, [&] { quillary::saveNoteFile(saved, opened); });
-    const double saveKeeping = bestMs(repetitions, [&] {
-        quillary::ByteCopy copy(limit);
-        quillary::saveNoteFile(saved, opened, {}, &copy);
+    const auto save = [&] { identity = quillary::identifyWrittenFile(saved, quillary::saveNoteFile(saved, note)); };
+    const Pair saving = inTurns(repetitions, [&] { base.reset(); }, save, [&] {
+        save();
+        keep(saved);
     });
+    base.reset();
 
-    std::printf("note: %.1f MB, base %s; best of %d\n", megabytes, kept ? "kept" : "not kept (over the limit)",
-                repetitions);
-    std::printf("  %-12s %10.1fms %10.1fms %7.3f\n", "open", open, openKeeping, openKeeping / open);
-    std::printf("  %-12s %10.1fms %10.1fms %7.3f\n", "save", save, saveKeeping, saveKeeping / save);
+    std::printf("note: %.1f MB, base %s; %d runs each, in turns\n", megabytes,
+                known ? "kept" : "not kept (over the limit)", repetitions);
+    std::printf("  %-12s %10s %10s %6s   %4s %10s %10s %6s\n", "", "without", "with base", "ratio", "", "without",
+                "with base", "ratio");
+    row("open", opening);
+    row("save", saving);
+    std::printf("  open, then the base read back on its thread: best %.1fms\n", ready);
 }
 
 } // namespace
@@ -77,7 +130,6 @@ int main(int argc, char **argv)
     std::string folder = std::string(tmp && *tmp ? tmp : "/tmp") + "/quillary-bench-XXXXXX";
     if (::mkdtemp(folder.data()) == nullptr)
         fail("mkdtemp");
-    std::printf("%-14s %12s %12s %7s\n", "", "without", "with base", "ratio");
     compare(folder, 6000, repetitions);  // about 30 MB, below the limit
     compare(folder, 20000, repetitions); // about 100 MB, above it
     std::error_code ignored;

@@ -46,7 +46,7 @@ void NoteDocument::newDocument()
 {
     m_currentFileName.clear();
     rememberFileIdentity({});
-    m_baseBytes.reset();
+    m_base.forget();
     m_sections.clear();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     m_view.sectionsReset(m_sections, 0);
@@ -282,13 +282,10 @@ bool NoteDocument::saveDocument(const std::string &path)
         !m_currentFileName.empty() && (path == m_currentFileName || isSameFile(path, m_currentFileName));
     if (ownFile && !mayOverwriteOwnFile())
         return false;
-    // What the note's own file holds from now on is the base of a later merge.
-    const bool bindsFile = ownFile || m_currentFileName.empty();
-    ByteCopy copy(kBaseKeptUpTo);
     ContentHash written;
     {
         const FileSteps steps(m_view, NoteView::FileStep::Saving, path);
-        written = saveNoteFile(path, m_sections, steps.progress(), bindsFile ? &copy : nullptr);
+        written = saveNoteFile(path, m_sections, steps.progress());
     }
     if (m_currentFileName.empty()) {
         // A note without a file becomes the file it was first written to.
@@ -299,9 +296,9 @@ bool NoteDocument::saveDocument(const std::string &path)
         return true;
     }
     m_history.markSaved();
-    m_baseBytes = std::move(copy.bytes);
-    // Our own write is no change by another program.
+    // Our own write is no change by another program, and the base of a later merge.
     rememberFileIdentity(identifyWrittenFile(m_currentFileName, written));
+    m_base.take(m_currentFileName, m_fileIdentity);
     m_view.stateChanged();
     m_view.noteFileUsed(path);
     return true;
@@ -328,11 +325,10 @@ void NoteDocument::openDocument(const std::string &path)
     // note exactly as it was.
     FileSteps steps(m_view, NoteView::FileStep::Reading, path);
     FileIdentity identity;
-    ByteCopy copy(kBaseKeptUpTo);
-    m_sections = readNoteFile(path, steps.progress(), &identity, &copy);
-    m_baseBytes = std::move(copy.bytes);
+    m_sections = readNoteFile(path, steps.progress(), &identity);
     m_currentFileName = path;
     rememberFileIdentity(std::move(identity));
+    m_base.take(path, m_fileIdentity);
     steps.next(NoteView::FileStep::Showing);
     try {
         if (m_sections.empty()) {
@@ -508,7 +504,7 @@ bool NoteDocument::recover(NoteSnapshot snapshot)
     // of this run's steps can be undone into it.
     m_history.resetUnsaved();
     // What the file held when the snapshot's note last read or wrote it is not kept.
-    m_baseBytes.reset();
+    m_base.forget();
     rememberFileIdentity(m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName));
     m_isAccepted = snapshot.state.isAccepted;
     m_view.stateChanged();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/notebase.h"
 #include "document/notehistory.h"
 #include "document/notemerge.h"
 #include "document/notereplace.h"
@@ -9,7 +10,6 @@
 #include "document/snapshotfile.h"
 #include "fileio/fileidentity.h"
 
-#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -138,9 +138,6 @@ public:
     // merges against it. A conflict copy leaves what the note knows of its
     // own file as it was.
     std::vector<NoteConflict> mergeFromFile(const std::string &path, MergeSource source);
-    // The note's file held more than this when last read or written: its
-    // bytes are not kept, and merges with it are two-way.
-    static constexpr std::size_t kBaseKeptUpTo = std::size_t(32) << 20;
     // Replaces the note with one kept from a run that ended unsaved: its
     // sections, file, selection and editor as they were, marked unsaved.
     // What the replaced note would lose is offered first; false on Cancel.
@@ -176,10 +173,9 @@ private:
     FileIdentity m_fileIdentity;
     // The file as it was when the user ignored its change.
     std::optional<FileIdentity> m_ignoredChange;
-    // The bytes of the note's file as the note last read or wrote it: the
-    // base of a merge with another program's change. None when unknown or
-    // bigger than kBaseKeptUpTo.
-    std::optional<std::string> m_baseBytes;
+    // The note's file as the note last read or wrote it, for a merge with
+    // another program's change; unknown after New and Recover.
+    NoteBase m_base;
 
     bool mayOverwriteOwnFile();
     // Takes `identity` as the file's state that is no change, and tells the view.

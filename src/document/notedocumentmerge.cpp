@@ -3,7 +3,6 @@
 #include "document/notedocument.h"
 
 #include "document/filesteps.h"
-#include "document/notefile.h"
 #include "document/notefileio.h"
 #include "document/noteview.h"
 
@@ -38,14 +37,12 @@ std::vector<NoteConflict> NoteDocument::mergeFromFile(const std::string &path, M
 {
     const bool ownFile = source == MergeSource::OwnFile;
     FileIdentity identity;
-    ByteCopy copy(kBaseKeptUpTo);
     SectionList theirs;
     {
         const FileSteps steps(m_view, NoteView::FileStep::Reading, path);
-        theirs = readNoteFile(path, steps.progress(), ownFile ? &identity : nullptr, ownFile ? &copy : nullptr);
+        theirs = readNoteFile(path, steps.progress(), &identity);
     }
-    const std::optional<SectionList> base =
-        m_baseBytes ? std::optional<SectionList>(readNote(*m_baseBytes)) : std::nullopt;
+    const std::optional<SectionList> base = m_base.sections();
 
     // The editor's unaccepted text is ours' version of its section, as F4
     // would make it: left out, the user's typing would be in neither side.
@@ -76,8 +73,8 @@ std::vector<NoteConflict> NoteDocument::mergeFromFile(const std::string &path, M
     if (ownFile) {
         // The file's states before are not the note's: none is saved now.
         m_history.forgetSavedState();
-        m_baseBytes = std::move(copy.bytes);
         rememberFileIdentity(std::move(identity));
+        m_base.take(path, m_fileIdentity);
     }
     m_view.sectionsReset(m_sections, selectedAfter);
     if (reloadEditor)

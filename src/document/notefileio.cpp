@@ -31,30 +31,14 @@ private:
 
 } // namespace
 
-void ByteCopy::add(std::string_view piece)
-{
-    if (!bytes)
-        return;
-    if (piece.size() > limit - bytes->size())
-        bytes.reset();
-    else
-        bytes->append(piece);
-}
-
-SectionList readNoteFile(const std::string &path, const Progress &progress, FileIdentity *identity, ByteCopy *copy)
+SectionList readNoteFile(const std::string &path, const Progress &progress, FileIdentity *identity)
 {
     const FailingAllocationsThrow recoverable;
     try {
         // Parsed piece by piece: only the note, not the file as well, is held.
         NoteParser parser;
         FileIdentity read = readFileIdentifying(
-            path, kPieceSize,
-            [&parser, copy](std::string_view piece) {
-                if (copy != nullptr)
-                    copy->add(piece);
-                return parser.feed(piece);
-            },
-            progress);
+            path, kPieceSize, [&parser](std::string_view piece) { return parser.feed(piece); }, progress);
         if (identity != nullptr)
             *identity = std::move(read);
         return parser.finish();
@@ -65,8 +49,7 @@ SectionList readNoteFile(const std::string &path, const Progress &progress, File
     }
 }
 
-ContentHash saveNoteFile(const std::string &path, const SectionList &note, const Progress &progress,
-                         ByteCopy *copy)
+ContentHash saveNoteFile(const std::string &path, const SectionList &note, const Progress &progress)
 {
     // Sized only for someone who listens: that is one more pass over the lines.
     const std::uint64_t total = progress ? noteFileSize(note) : 0;
@@ -75,8 +58,6 @@ ContentHash saveNoteFile(const std::string &path, const SectionList &note, const
         // Counted afresh when the writer has to produce the bytes a second time.
         std::uint64_t done = 0;
         written = {};
-        if (copy != nullptr)
-            copy->bytes = std::string();
         if (progress)
             progress(done, total);
         writeNoteInPieces(
@@ -84,8 +65,6 @@ ContentHash saveNoteFile(const std::string &path, const SectionList &note, const
             [&](std::string_view piece) {
                 sink(piece);
                 written.add(piece);
-                if (copy != nullptr)
-                    copy->add(piece);
                 done += piece.size();
                 if (progress)
                     progress(done, total);

@@ -2,15 +2,22 @@
 // Merging the note's file, changed by another program, into the open note:
 // with the editor's unaccepted text as ours, clean and in conflict, as one
 // step to undo; the merged note saves without the overwrite question, and
-// the next change merges against what this note last read or wrote.
+// the next change merges against what this note last read or wrote. The
+// other program replaces the file by rename, as sync engines and most
+// editors do: the base, read on a thread of its own, is then the file as
+// the note read it, however soon the change comes.
 #include "../support/otherprogram.h"
 #include "../support/scriptedprompts.h"
+#include "../support/tablerows.h"
 #include "../support/tempfolder.h"
 #include "document/notedocument.h"
+#include "document/notebase.h"
 #include "recordingview.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -97,7 +104,7 @@ TEST_F(MergeFromDisk, BothChangingOneSectionKeepsTheirsAfterOursAndShowsTheMerge
 {
     open();
     view.type({"a1 mine"});
-    rewriteInPlace(note(), "A\r\na1 theirs\r\n% ====\r\nB\r\nb1\r\nb2\r\n% ====\r\n");
+    replaceByRename(note(), "A\r\na1 theirs\r\n% ====\r\nB\r\nb1\r\nb2\r\n% ====\r\n");
 
     const std::vector<NoteConflict> conflicts = mergeOwnFile();
     ASSERT_EQ(conflicts.size(), 1u);
@@ -117,7 +124,7 @@ TEST_F(MergeFromDisk, TheirChangeToTheLoadedSectionReachesTheEditor)
     view.click(1);
     ASSERT_TRUE(document.loadSectionAfterAsking(1));
     view.type({"b1", "mine"});
-    rewriteInPlace(note(), "A\r\na1\r\n% ====\r\nB\r\ntheirs\r\nb1\r\n% ====\r\n");
+    replaceByRename(note(), "A\r\na1\r\n% ====\r\nB\r\ntheirs\r\nb1\r\n% ====\r\n");
 
     EXPECT_TRUE(mergeOwnFile().empty());
     EXPECT_EQ(view.editor(), (Lines{"theirs", "b1", "mine"}));
@@ -154,7 +161,7 @@ TEST_F(MergeFromDisk, MergeAnsweredToTheOverwriteQuestionMergesInsteadOfSaving)
     view.type({"a1", "mine"});
     document.acceptSection();
     const std::string theirs = "A\r\na1\r\n% ====\r\nB\r\nb2\r\n% ====\r\n";
-    rewriteInPlace(note(), theirs);
+    replaceByRename(note(), theirs);
     prompts.yesNoMergeAnswers = {OverwriteAnswer::Merge};
 
     EXPECT_FALSE(document.save()) << "nothing was written";
@@ -178,7 +185,7 @@ TEST_F(MergeFromDisk, TheBaseIsTheNoteAsLastSavedOrMerged)
     document.acceptSection();
     ASSERT_TRUE(document.save());
     view.type({"y", "mine"});
-    rewriteInPlace(note(), "A\r\ny\r\n% ====\r\nB\r\ntheirs\r\n% ====\r\n");
+    replaceByRename(note(), "A\r\ny\r\n% ====\r\nB\r\ntheirs\r\n% ====\r\n");
     EXPECT_TRUE(mergeOwnFile().empty());
     EXPECT_EQ(names(document.sections()), "A: y mine|B: theirs|");
 
@@ -186,7 +193,7 @@ TEST_F(MergeFromDisk, TheBaseIsTheNoteAsLastSavedOrMerged)
     view.click(1);
     ASSERT_TRUE(document.loadSectionAfterAsking(1));
     view.type({"theirs", "mine too"});
-    rewriteInPlace(note(), "A\r\nmore\r\ny\r\n% ====\r\nB\r\ntheirs\r\n% ====\r\n");
+    replaceByRename(note(), "A\r\nmore\r\ny\r\n% ====\r\nB\r\ntheirs\r\n% ====\r\n");
     EXPECT_TRUE(mergeOwnFile().empty());
     EXPECT_EQ(names(document.sections()), "A: more y mine|B: theirs mine too|");
 }
@@ -203,7 +210,7 @@ TEST_F(MergeFromDisk, WithoutABaseBothVersionsOfEveryDifferingSectionAreKept)
     snapshot.sections = {{"A", {"a1", "mine"}}, {"B", {"b1"}}};
     snapshot.state.editorText = {"a1", "mine"};
     ASSERT_TRUE(document.recover(snapshot));
-    rewriteInPlace(note(), "A\r\na1\r\n% ====\r\nB\r\nb2\r\n% ====\r\n");
+    replaceByRename(note(), "A\r\na1\r\n% ====\r\nB\r\nb2\r\n% ====\r\n");
     EXPECT_EQ(mergeOwnFile().size(), 2u);
     EXPECT_EQ(names(document.sections()), "A: a1 mine|A (theirs): a1|B: b1|B (theirs): b2|");
 }
@@ -222,6 +229,54 @@ TEST_F(MergeFromDisk, AConflictCopyLeavesWhatTheNoteKnowsOfItsOwnFile)
     EXPECT_TRUE(prompts.asked.empty());
     EXPECT_EQ(readBytes(note()), "A\r\na1\r\nmine\r\n% ====\r\nB\r\nb2\r\n% ====\r\n");
 }
+
+// The base is the file read again after the note read or wrote it, kept
+// only while the file is still the one the note knows, and up to a limit.
+enum class Between { Nothing, RewrittenInPlace, ReplacedByRename };
+
+struct BaseCase {
+    const char *name;
+    std::int64_t limit;
+    Between between;
+    bool known;
+};
+
+const BaseCase baseCases[] = {
+    {"the_file_the_note_knows_is_the_base", 15, Between::Nothing, true},
+    {"a_file_over_the_limit_is_not", 14, Between::Nothing, false},
+    {"a_file_rewritten_before_it_is_read_is_not", 15, Between::RewrittenInPlace, false},
+    {"a_file_replaced_before_it_is_read_is_not", 15, Between::ReplacedByRename, false},
+};
+
+class Base : public testing::TestWithParam<BaseCase>
+{
+};
+
+TEST_P(Base, IsTheFileAsTheNoteKnowsIt)
+{
+    const BaseCase &row = GetParam();
+    const TempFolder temp{"test_mergefromdisk"};
+    const std::string path = temp.path().string() + "/note.qlet";
+    writeBytes(path, "A\r\na1\r\n% ====\r\n"); // 15 bytes
+    const FileIdentity known = identifyFile(path);
+    const std::string other = "A\r\nb1\r\n% ====\r\n";
+    if (row.between == Between::RewrittenInPlace)
+        rewriteInPlace(path, other);
+    else if (row.between == Between::ReplacedByRename)
+        replaceByRename(path, other);
+
+    NoteBase base(row.limit);
+    base.take(path, known);
+    const std::optional<SectionList> sections = base.sections();
+    ASSERT_EQ(sections.has_value(), row.known);
+    if (row.known) {
+        EXPECT_EQ(names(*sections), "A: a1|");
+    }
+    base.forget();
+    EXPECT_FALSE(base.sections().has_value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Base, testing::ValuesIn(baseCases), RowName());
 
 } // namespace
 } // namespace quillary

@@ -279,7 +279,7 @@ TEST_F(ChangedOnDisk, ConflictingSectionsAreMarkedInTheListUntilEdited)
 TEST_F(ChangedOnDisk, MergeOfTheOverwriteQuestionMergesAndTheNextF2Saves)
 {
     acceptTyped(QStringLiteral("mine"));
-    rewriteInPlace(note, original + "B\r\nb1\r\n% ====\r\n");
+    replaceByRename(note, original + "B\r\nb1\r\n% ====\r\n");
     prompts.yesNoMergeAnswers = {OverwriteAnswer::Merge};
     pressF2();
     EXPECT_EQ(kindsAsked(), std::vector<std::string>{"yesnomerge"});

@@ -219,7 +219,9 @@ TEST_F(RealBoxesOverChangedFile, OverwriteQuestionOffersMergeAndItsKeyMergesInst
     EXPECT_EQ(otherButtons, QStringList{QStringLiteral("&Merge")});
     EXPECT_EQ(seen.defaultButton, QMessageBox::No);
     EXPECT_EQ(readBytes(note), otherProgramsBytes) << "Merge writes nothing";
-    EXPECT_EQ(window->document().sections().at(0).Lines, std::vector<std::string>{"b1"});
+    // The other program's line is merged in: alone, or after ours where the
+    // file changed in place before the note read its base.
+    EXPECT_EQ(window->document().sections().back().Lines, std::vector<std::string>{"b1"});
     EXPECT_FALSE(window->document().isSaved());
 }
 
