@@ -11,11 +11,13 @@
 #include "../support/tablerows.h"
 #include "../support/tempfolder.h"
 #include "document/notedocument.h"
+#include "document/mergesummary.h"
 #include "document/notebase.h"
 #include "recordingview.h"
 
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -277,6 +279,38 @@ TEST_P(Base, IsTheFileAsTheNoteKnowsIt)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Base, testing::ValuesIn(baseCases), RowName());
+
+struct SummaryCase {
+    const char *name;
+    std::size_t conflicts;
+    const char *text;
+};
+
+const SummaryCase summaryCases[] = {
+    {"a_clean_merge", 0, "Merged note.qlet: no sections conflict."},
+    {"one_conflict", 1, "Merged note.qlet: 1 section conflicts: S0"},
+    {"two_conflicts", 2, "Merged note.qlet: 2 sections conflict: S0, S1"},
+    {"more_than_five_are_counted", 7, "Merged note.qlet: 7 sections conflict: S0, S1, S2, S3, S4 and 2 more"},
+};
+
+class Summary : public testing::TestWithParam<SummaryCase>
+{
+};
+
+TEST_P(Summary, NamesTheConflictingSections)
+{
+    const SummaryCase &row = GetParam();
+    SectionList merged;
+    std::vector<NoteConflict> conflicts;
+    for (std::size_t i = 0; i < row.conflicts; ++i) {
+        conflicts.push_back({NoteConflict::Kind::DeletedInTheirs, merged.size()});
+        merged.push_back({"S" + std::to_string(i), {}});
+        merged.push_back({"clean", {}});
+    }
+    EXPECT_EQ(mergeSummary("/some/folder/note.qlet", merged, conflicts), row.text);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Summary, testing::ValuesIn(summaryCases), RowName());
 
 } // namespace
 } // namespace quillary
