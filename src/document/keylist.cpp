@@ -54,6 +54,10 @@ KeyList keyList()
              {"Enter in the replace field, Alt+E", "Replace the selected match and go to the next"},
              {"Alt+A", "Replace every match in the note"},
          }},
+        {"In the bar of a note changed on disk",
+         {
+             {"Alt+G", "Merge the file on disk into the note"},
+         }},
     };
 }
 

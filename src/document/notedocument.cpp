@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "document/notedocument.h"
 
+#include "document/filesteps.h"
 #include "document/notefileio.h"
 #include "document/noteview.h"
 #include "document/prompts.h"
@@ -31,40 +32,6 @@ void returnFreedMemory()
 
 const char kAcceptQuestion[] = "Changes was not accepted. Do you want to accept changes?";
 
-// Tells the view of the steps on a note file, from the first to the end,
-// also when one fails.
-class FileSteps
-{
-public:
-    FileSteps(NoteView &view, NoteView::FileStep first, const std::string &path)
-        : m_view(view)
-        , m_path(path)
-    {
-        m_view.fileStepBegun(first, m_path);
-    }
-    ~FileSteps()
-    {
-        if (!m_abandoned)
-            m_view.fileStepsEnded();
-    }
-    FileSteps(const FileSteps &) = delete;
-    FileSteps &operator=(const FileSteps &) = delete;
-
-    void next(NoteView::FileStep step) { m_view.fileStepBegun(step, m_path); }
-    // The view ran out of memory in a step: it is told nothing more, as the
-    // program ends (the window's out-of-memory handling).
-    void abandon() { m_abandoned = true; }
-    Progress progress() const
-    {
-        return [this](std::uint64_t done, std::uint64_t total) { m_view.fileStepProgress(done, total); };
-    }
-
-private:
-    NoteView &m_view;
-    const std::string m_path;
-    bool m_abandoned = false;
-};
-
 } // namespace
 
 NoteDocument::NoteDocument(NoteView &view, Prompts &prompts, Clock dateTimeStamp)
@@ -79,6 +46,7 @@ void NoteDocument::newDocument()
 {
     m_currentFileName.clear();
     rememberFileIdentity({});
+    m_base.forget();
     m_sections.clear();
     m_sections.push_back(TSection{m_dateTimeStamp(), {}});
     m_view.sectionsReset(m_sections, 0);
@@ -328,8 +296,9 @@ bool NoteDocument::saveDocument(const std::string &path)
         return true;
     }
     m_history.markSaved();
-    // Our own write is no change by another program.
+    // Our own write is no change by another program, and the base of a later merge.
     rememberFileIdentity(identifyWrittenFile(m_currentFileName, written));
+    m_base.take(m_currentFileName, m_fileIdentity);
     m_view.stateChanged();
     m_view.noteFileUsed(path);
     return true;
@@ -359,6 +328,7 @@ void NoteDocument::openDocument(const std::string &path)
     m_sections = readNoteFile(path, steps.progress(), &identity);
     m_currentFileName = path;
     rememberFileIdentity(std::move(identity));
+    m_base.take(path, m_fileIdentity);
     steps.next(NoteView::FileStep::Showing);
     try {
         if (m_sections.empty()) {
@@ -493,12 +463,25 @@ void NoteDocument::reloadFromDisk()
 
 bool NoteDocument::mayOverwriteOwnFile()
 {
+    if (!fileChangedOnDisk())
+        return true;
+    const std::string question =
+        m_currentFileName + " was changed by another program since it was opened. Overwrite it?";
     // A deleted file is asked about too: a sync client or the user may have
-    // removed it on purpose, and writing would bring it back.
-    return !fileChangedOnDisk()
-           || m_prompts.askYesNoDefaultNo(
-               m_currentFileName + " was changed by another program since it was opened. Overwrite it?",
-               kQuestionCaption);
+    // removed it on purpose, and writing would bring it back. It has nothing to merge.
+    if (!identifyFile(m_currentFileName).exists)
+        return m_prompts.askYesNoDefaultNo(question, kQuestionCaption);
+    switch (m_prompts.askYesNoMerge(question, kQuestionCaption)) {
+    case OverwriteAnswer::Yes:
+        return true;
+    case OverwriteAnswer::No:
+        return false;
+    case OverwriteAnswer::Merge:
+        // Merged instead of written: the user saves the merged note next.
+        mergeFromFile(m_currentFileName, MergeSource::OwnFile);
+        return false;
+    }
+    return false;
 }
 
 void NoteDocument::rememberFileIdentity(FileIdentity identity)
@@ -520,6 +503,8 @@ bool NoteDocument::recover(NoteSnapshot snapshot)
     // Whatever it was then, the note now differs from its file, and none
     // of this run's steps can be undone into it.
     m_history.resetUnsaved();
+    // What the file held when the snapshot's note last read or wrote it is not kept.
+    m_base.forget();
     rememberFileIdentity(m_currentFileName.empty() ? FileIdentity() : identifyFile(m_currentFileName));
     m_isAccepted = snapshot.state.isAccepted;
     m_view.stateChanged();

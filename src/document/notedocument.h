@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/notebase.h"
 #include "document/notehistory.h"
+#include "document/notemerge.h"
 #include "document/notereplace.h"
 #include "document/prompts.h"
 #include "document/section.h"
@@ -11,6 +13,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quillary {
 
@@ -85,7 +88,8 @@ public:
     void freeSections();
 
     // False when the note's own file was changed by another program and the
-    // user chose to keep that file: nothing was written.
+    // user chose to keep that file, or to merge it into the note
+    // (mergeFromFile): nothing was written.
     bool saveDocument(const std::string &path);
     // Writes the note to a file chosen in the save dialog. A note bound to a
     // file stays bound to it: the chosen one receives a copy. A note without
@@ -118,6 +122,22 @@ public:
     void ignoreDiskChange();
     // Opens the note's file again, after asking when that loses changes.
     void reloadFromDisk();
+
+    // Where a note merged into this one comes from: the note's own file,
+    // changed by another program, or a copy of it that a sync engine left
+    // beside it when two machines changed it at once (conflictcopies.h).
+    enum class MergeSource { OwnFile, ConflictCopy };
+    // Merges the note in `path` into this one, three-way against the note's
+    // file as this note last read or wrote it where that is known, else
+    // two-way (notemerge.h). The editor's unaccepted text first goes into
+    // its section, as an accept would, so that it is ours' version of it.
+    // The merged note replaces the sections as one step to undo, which also
+    // brings back the editor's text; the note is unsaved, and the view hears
+    // which sections conflict. From the own file, the note knows that file
+    // as read now: a save writes over it without asking, and a later change
+    // merges against it. A conflict copy leaves what the note knows of its
+    // own file as it was.
+    std::vector<NoteConflict> mergeFromFile(const std::string &path, MergeSource source);
     // Replaces the note with one kept from a run that ended unsaved: its
     // sections, file, selection and editor as they were, marked unsaved.
     // What the replaced note would lose is offered first; false on Cancel.
@@ -153,6 +173,9 @@ private:
     FileIdentity m_fileIdentity;
     // The file as it was when the user ignored its change.
     std::optional<FileIdentity> m_ignoredChange;
+    // The note's file as the note last read or wrote it, for a merge with
+    // another program's change; unknown after New and Recover.
+    NoteBase m_base;
 
     bool mayOverwriteOwnFile();
     // Takes `identity` as the file's state that is no change, and tells the view.

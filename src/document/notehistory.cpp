@@ -129,6 +129,14 @@ void NoteHistory::linesChanged(std::vector<ChangedLine> previous, int selectedBe
     record(std::move(step));
 }
 
+void NoteHistory::replaced(SectionList previous, std::vector<int> origin, int selectedBefore, int selectedAfter,
+                           std::optional<std::vector<std::string>> editorText, int editorSection)
+{
+    Step step{Change::Whole, editorSection, -1, {}, std::move(editorText), selectedBefore, selectedAfter};
+    step.whole = std::make_unique<Step::Whole>(Step::Whole{std::move(previous), std::move(origin)});
+    record(std::move(step));
+}
+
 void NoteHistory::record(Step step)
 {
     for (size_t i = m_position; i < m_steps.size(); ++i)
@@ -196,16 +204,16 @@ void NoteHistory::take(Step &step, SectionList &sections, bool forwards, const E
     // they keep no limit; the next step does.
     m_heldBytes -= stepBytes(step);
     m_returnedText.reset();
-    if (step.change == Change::Remove) {
+    if (step.change == Change::Remove && forwards && editorTextOf) {
         // The editor's text leaves with the section and comes back with it.
-        if (forwards && editorTextOf)
-            step.editorText = editorTextOf(step.index);
-        else if (!forwards && step.editorText)
-            m_returnedText = ReturnedText{step.index, *std::exchange(step.editorText, std::nullopt)};
+        step.editorText = editorTextOf(step.index);
+    } else if (!forwards && step.editorText) {
+        // A whole note replaced brings back the text the editor held before, once.
+        m_returnedText = ReturnedText{step.index, *std::exchange(step.editorText, std::nullopt)};
     }
     apply(step, sections, forwards);
     m_heldBytes += stepBytes(step);
-    m_lastApplied = {step.change, step.index, step.to, forwards};
+    m_lastApplied = {step.change, step.index, step.to, forwards, step.whole ? step.whole->origin : std::vector<int>()};
     m_changedWithoutStep = false;
 }
 
@@ -216,6 +224,8 @@ size_t NoteHistory::stepBytes(const Step &step)
         bytes += sizeof(ChangedLine) + changed.text.size();
     if (step.editorText)
         bytes += bytesOf(*step.editorText);
+    if (step.whole)
+        bytes += sizeof(Step::Whole) + bytesOf(step.whole->note) + step.whole->origin.size() * sizeof(int);
     return bytes;
 }
 
@@ -238,12 +248,22 @@ int NoteHistory::whereNow(int index) const
         return index > last.index ? index - 1 : index;
     case Change::Move:
         return last.forwards ? indexAfterMove(index, last.index, last.to) : indexAfterMove(index, last.to, last.index);
+    case Change::Whole:
+        if (!last.forwards)
+            return size_t(index) < last.origin.size() ? last.origin[size_t(index)] : -1;
+        const auto found = std::find(last.origin.begin(), last.origin.end(), index);
+        return found == last.origin.end() ? -1 : int(found - last.origin.begin());
     }
     return index;
 }
 
 void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)
 {
+    if (step.change == Change::Whole) {
+        // Its own mirror too: the note and the step trade notes.
+        std::swap(sections, step.whole->note);
+        return;
+    }
     if (step.change == Change::InPlace) {
         // Its own mirror: each line trades texts with the step.
         for (ChangedLine &changed : step.changed)
@@ -278,6 +298,7 @@ void NoteHistory::apply(Step &step, SectionList &sections, bool forwards)
         }
         break;
     case Change::InPlace: // taken above
+    case Change::Whole:
         break;
     case Change::Move:
         if (forwards)

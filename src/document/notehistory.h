@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -45,6 +46,9 @@ public:
     void forgetSteps();
     // The note was written as it is now.
     void markSaved();
+    // The file now holds none of the note's states, as after a merge with
+    // another program's change to it: none counts as saved until a save.
+    void forgetSavedState() { m_savedAt.reset(); }
     // True exactly when the note is as it was last created, opened or saved,
     // and no change without a step came since.
     bool isSaved() const { return !m_changedWithoutStep && m_savedAt == m_position; }
@@ -64,6 +68,12 @@ public:
     // Lines of several sections changed in place, as one step; `previous`
     // holds each one's text before.
     void linesChanged(std::vector<ChangedLine> previous, int selectedBefore);
+    // The whole note was replaced, as a merge replaces it; `previous` is the
+    // note before. `origin` gives, for each section now, the section of
+    // `previous` it stands for, or -1. `editorText`: the editor's unaccepted
+    // text before, of the section `editorSection` then; undo brings it back.
+    void replaced(SectionList previous, std::vector<int> origin, int selectedBefore, int selectedAfter,
+                  std::optional<std::vector<std::string>> editorText, int editorSection);
     // The note counts as changed though nothing was done to undo, as when
     // the editor's lines are accepted into a section that holds them already;
     // until the next step, undo, redo or save.
@@ -91,7 +101,7 @@ public:
     int whereNow(int index) const;
 
 private:
-    enum class Change { Lines, Name, Insert, Remove, Move, InPlace };
+    enum class Change { Lines, Name, Insert, Remove, Move, InPlace, Whole };
     struct Step {
         Change change;
         int index; // the section concerned; for a move, where it stood before
@@ -107,6 +117,14 @@ private:
         LinesPatch lines{};
         // For lines changed in place: the text each one does not hold at the moment.
         std::vector<ChangedLine> changed{};
+        // For the whole note: the note it does not hold at the moment, and
+        // for each section after the step, where it stood before (-1: new).
+        // Apart, so that the other steps stay small.
+        struct Whole {
+            SectionList note;
+            std::vector<int> origin;
+        };
+        std::unique_ptr<Whole> whole{};
     };
 
     void clearSteps();
@@ -124,6 +142,7 @@ private:
         int index = 0;
         int to = 0;
         bool forwards = true;
+        std::vector<int> origin{};
     };
 
     const SectionList &m_sections;

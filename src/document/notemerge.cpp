@@ -257,19 +257,25 @@ private:
         return false;
     }
 
-    void keep(TSection section, NoteConflict::Kind kind)
+    void add(TSection section, std::size_t fromOurs)
     {
-        m_result.conflicts.push_back({kind, m_result.sections.size()});
         m_result.sections.push_back(std::move(section));
+        m_result.fromOurs.push_back(fromOurs);
     }
 
-    void keepBoth(TSection ours, TSection theirs, NoteConflict::Kind kind)
+    void keep(TSection section, NoteConflict::Kind kind, std::size_t fromOurs)
+    {
+        m_result.conflicts.push_back({kind, m_result.sections.size()});
+        add(std::move(section), fromOurs);
+    }
+
+    void keepBoth(TSection ours, TSection theirs, NoteConflict::Kind kind, std::size_t fromOurs)
     {
         const std::size_t at = m_result.sections.size();
         m_result.conflicts.push_back({kind, at, at + 1});
         theirs.Name += kTheirsSuffix;
-        m_result.sections.push_back(std::move(ours));
-        m_result.sections.push_back(std::move(theirs));
+        add(std::move(ours), fromOurs);
+        add(std::move(theirs), kNoSection);
     }
 
     void emit(const Entity &entity)
@@ -282,30 +288,31 @@ private:
             TSection &ours = m_ours[entity.ours];
             TSection &theirs = m_theirs[entity.theirs];
             if (ours == theirs)
-                m_result.sections.push_back(std::move(ours));
+                add(std::move(ours), entity.ours);
             else
-                keepBoth(std::move(ours), std::move(theirs), NoteConflict::Kind::BothAdded);
+                keepBoth(std::move(ours), std::move(theirs), NoteConflict::Kind::BothAdded, entity.ours);
         } else if (inOurs && inTheirs) {
             const TSection &base = m_base[entity.base];
             TSection &ours = m_ours[entity.ours];
             TSection &theirs = m_theirs[entity.theirs];
             if (ours == base || ours == theirs) {
-                m_result.sections.push_back(std::move(theirs));
+                add(std::move(theirs), entity.ours);
             } else if (theirs == base) {
-                m_result.sections.push_back(std::move(ours));
+                add(std::move(ours), entity.ours);
             } else {
                 SectionOutcome outcome = mergeSection(base, ours, theirs);
                 if (outcome.conflict)
-                    keepBoth(std::move(outcome.forOurs), std::move(outcome.forTheirs), NoteConflict::Kind::BothChanged);
+                    keepBoth(std::move(outcome.forOurs), std::move(outcome.forTheirs),
+                             NoteConflict::Kind::BothChanged, entity.ours);
                 else
-                    m_result.sections.push_back(std::move(outcome.forOurs));
+                    add(std::move(outcome.forOurs), entity.ours);
             }
         } else if (entity.base == kNoSection) {
-            m_result.sections.push_back(std::move(inOurs ? m_ours[entity.ours] : m_theirs[entity.theirs]));
+            add(std::move(inOurs ? m_ours[entity.ours] : m_theirs[entity.theirs]), entity.ours);
         } else if (inOurs) {
-            keep(std::move(m_ours[entity.ours]), NoteConflict::Kind::DeletedInTheirs);
+            keep(std::move(m_ours[entity.ours]), NoteConflict::Kind::DeletedInTheirs, entity.ours);
         } else {
-            keep(std::move(m_theirs[entity.theirs]), NoteConflict::Kind::DeletedInOurs);
+            keep(std::move(m_theirs[entity.theirs]), NoteConflict::Kind::DeletedInOurs, kNoSection);
         }
     }
 

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "document/section.h"
+#include "document/sectionmatch.h"
 
 #include <cstddef>
 #include <string>
@@ -31,6 +32,9 @@ struct NoteConflict {
 struct NoteMerge {
     SectionList sections;
     std::vector<NoteConflict> conflicts; // in the order of the merged note
+    // For each merged section, the section of `ours` it grew from; kNoSection
+    // for theirs' additions and theirs' copies.
+    std::vector<std::size_t> fromOurs;
 
     bool clean() const { return conflicts.empty(); }
 };

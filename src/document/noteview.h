@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "document/notemerge.h"
 #include "document/section.h"
 
 #include <cstdint>
@@ -69,6 +70,11 @@ public:
     // no section is active and none is loaded the view empties its editor,
     // without an edit.
     virtual void stateChanged() = 0;
+
+    // The note in `path` was merged into this one (NoteDocument::mergeFromFile),
+    // told after the sections were reset to the merged note; `conflicts`
+    // are the sections that both sides changed differently.
+    virtual void noteMerged(const std::string &, const std::vector<NoteConflict> &) {}
 
     // Nothing is to be told of the note's file as it is now: just opened or
     // saved by the note, a change by another program ignored by the user, or

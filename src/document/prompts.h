@@ -13,6 +13,9 @@ namespace quillary {
 
 enum class Answer { Yes, No, Cancel };
 
+// The answers to writing over a file another program changed.
+enum class OverwriteAnswer { Yes, No, Merge };
+
 // What the print dialogs print.
 enum class PrintPart { WholeNote, LoadedSection };
 
@@ -30,6 +33,8 @@ public:
     virtual bool askYesNo(const std::string &text, const std::string &caption) = 0;
     // Yes/No with a question icon, No the default; Esc answers No.
     virtual bool askYesNoDefaultNo(const std::string &text, const std::string &caption) = 0;
+    // Yes/No/Merge with a question icon, No the default; Esc answers No.
+    virtual OverwriteAnswer askYesNoMerge(const std::string &text, const std::string &caption) = 0;
     // Yes/No/Cancel with a question icon, Yes the default; Esc answers Cancel.
     virtual Answer askYesNoCancel(const std::string &text, const std::string &caption) = 0;
     // A one-line prompt filled with `initial`, all of it selected; nothing on Cancel.

@@ -9,8 +9,8 @@ class QPushButton;
 namespace quillary {
 
 // News that the note's file was changed by another program, shown above
-// the editor without taking the keyboard: the user reloads the file or
-// takes the change as known. Hidden until needed.
+// the editor without taking the keyboard: the user reloads the file, merges
+// it into the note, or takes the change as known. Hidden until needed.
 class ChangedOnDiskBar : public QFrame
 {
     Q_OBJECT
@@ -20,14 +20,18 @@ public:
 
     // Shows the bar for the file `fileName`, as the note stores the name.
     void showFor(const QString &fileName);
+    // Merge is offered only while the note holds work that Reload would lose.
+    void setMergeOffered(bool offered);
 
 signals:
     void reloadRequested();
+    void mergeRequested();
     void ignoreRequested();
 
 private:
     QLabel *m_label;
     QPushButton *m_reload;
+    QPushButton *m_merge;
     QPushButton *m_ignore;
 };
 

@@ -7,6 +7,7 @@
 #include "window/shortcutsbox.h"
 #include "window/windowtitle.h"
 
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCompleter>
@@ -20,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -58,6 +60,14 @@ std::unique_ptr<QMessageBox> makeYesNoDefaultNoBox(const QString &text, const QS
     auto box = makeBox(QMessageBox::Question, text, caption, QMessageBox::Yes | QMessageBox::No, QMessageBox::No,
                        parent);
     box->setEscapeButton(QMessageBox::No);
+    return box;
+}
+
+std::unique_ptr<QMessageBox> makeYesNoMergeBox(const QString &text, const QString &caption, QWidget *parent)
+{
+    // The overwrite question's box, with a way that loses neither side.
+    auto box = makeYesNoDefaultNoBox(text, caption, parent);
+    box->addButton(QObject::tr("&Merge"), QMessageBox::AcceptRole)->setObjectName(QStringLiteral("btnMerge"));
     return box;
 }
 
@@ -232,6 +242,17 @@ bool DialogPrompts::askYesNo(const std::string &text, const std::string &caption
 bool DialogPrompts::askYesNoDefaultNo(const std::string &text, const std::string &caption)
 {
     return makeYesNoDefaultNoBox(decodeBytes(text), decodeBytes(caption), owner())->exec() == QMessageBox::Yes;
+}
+
+OverwriteAnswer DialogPrompts::askYesNoMerge(const std::string &text, const std::string &caption)
+{
+    const auto box = makeYesNoMergeBox(decodeBytes(text), decodeBytes(caption), owner());
+    box->exec();
+    if (box->clickedButton() == box->button(QMessageBox::Yes))
+        return OverwriteAnswer::Yes;
+    if (box->clickedButton() == box->findChild<QAbstractButton *>(QStringLiteral("btnMerge")))
+        return OverwriteAnswer::Merge;
+    return OverwriteAnswer::No;
 }
 
 Answer DialogPrompts::askYesNoCancel(const std::string &text, const std::string &caption)

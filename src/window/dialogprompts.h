@@ -24,6 +24,8 @@ namespace quillary {
 // each one's texts, buttons, icon and default without showing it.
 std::unique_ptr<QMessageBox> makeYesNoBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QMessageBox> makeYesNoDefaultNoBox(const QString &text, const QString &caption, QWidget *parent);
+// Yes and No as makeYesNoDefaultNoBox, and a Merge button.
+std::unique_ptr<QMessageBox> makeYesNoMergeBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QMessageBox> makeYesNoCancelBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QMessageBox> makeErrorBox(const QString &text, const QString &caption, QWidget *parent);
 std::unique_ptr<QDialog> makeTextPrompt(const QString &caption, const QString &prompt, const QString &initial,
@@ -47,6 +49,7 @@ public:
 
     bool askYesNo(const std::string &text, const std::string &caption) override;
     bool askYesNoDefaultNo(const std::string &text, const std::string &caption) override;
+    OverwriteAnswer askYesNoMerge(const std::string &text, const std::string &caption) override;
     Answer askYesNoCancel(const std::string &text, const std::string &caption) override;
     std::optional<std::string> askText(const std::string &caption, const std::string &prompt,
                                        const std::string &initial) override;

@@ -11,6 +11,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QPainter>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QToolTip>
 
@@ -21,6 +22,8 @@ namespace {
 const QString dragMarkFormat = QStringLiteral("application/x-quillary-section-row");
 // Where an item keeps its section's count of matches.
 constexpr int matchCountRole = Qt::UserRole + 1;
+// Where an item keeps whether its section conflicted in a merge.
+constexpr int conflictRole = Qt::UserRole + 2;
 
 // A section's count of matches: a small filled box at the item's right end.
 void paintMatchCount(QPainter *painter, const QStyleOptionViewItem &option, qulonglong count)
@@ -87,6 +90,7 @@ SectionListBox::SectionListBox(QWidget *parent)
     setSortingEnabled(false);
     setUniformItemSizes(true);
     setItemDelegate(new FixedHeightDelegate(this));
+    setIconSize(QSize(11, 11)); // a conflict's mark, within the item's 13 pixels
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // Items are dragged only within the list, to reorder the sections.
     setDragEnabled(true);
@@ -150,6 +154,20 @@ void SectionListBox::setMatchCount(int index, std::size_t count)
 std::size_t SectionListBox::matchCount(int index) const
 {
     return std::size_t(item(index)->data(matchCountRole).toULongLong());
+}
+
+void SectionListBox::setConflictMark(int index, bool marked)
+{
+    if (hasConflictMark(index) == marked)
+        return;
+    QListWidgetItem *marking = item(index);
+    marking->setData(conflictRole, marked ? QVariant(true) : QVariant());
+    marking->setIcon(marked ? style()->standardIcon(QStyle::SP_MessageBoxWarning) : QIcon());
+}
+
+bool SectionListBox::hasConflictMark(int index) const
+{
+    return item(index)->data(conflictRole).toBool();
 }
 
 int SectionListBox::selectedIndex() const

@@ -34,6 +34,11 @@ public:
     void setMatchCount(int index, std::size_t count);
     std::size_t matchCount(int index) const;
 
+    // Marks item `index` as a section a merge found changed on both sides
+    // (an icon beside the name; the item's text stays the name alone).
+    void setConflictMark(int index, bool marked);
+    bool hasConflictMark(int index) const;
+
     // -1 when no item is selected.
     int selectedIndex() const;
     void selectIndex(int index);

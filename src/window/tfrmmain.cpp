@@ -5,6 +5,7 @@
 #include "document/commandstate.h"
 #include "document/datetimestamp.h"
 #include "document/keylist.h"
+#include "document/mergesummary.h"
 #include "fileio/ioerror.h"
 #include "fileio/pathparts.h"
 #include "placement/inifile.h"
@@ -94,6 +95,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     txtMain->setAccessibleName(QStringLiteral("Section text"));
     m_spelling = new SpellingMenu(*new SpellCheck(txtMain), this);
     m_changedOnDiskBar = new ChangedOnDiskBar(this);
+    m_mergeNotice = new NoticeBar(this);
+    m_mergeNotice->setObjectName(QStringLiteral("mergeNotice"));
     m_noteFileWatch = new NoteFileWatch(this);
     findBar = new FindBar(m_document, txtMain, lstSections, this);
     findBar->hide();
@@ -117,6 +120,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     layout->setSpacing(0);
     layout->addWidget(ToolBar1);
     layout->addWidget(m_changedOnDiskBar);
+    layout->addWidget(m_mergeNotice);
     layout->addWidget(m_recoveryBar);
     layout->addWidget(m_snapshotNotice);
     layout->addLayout(panes, 1);
@@ -144,6 +148,9 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     connect(m_noteFileWatch, &NoteFileWatch::checkNeeded, this, [this] { run([this] { checkFileOnDisk(); }); });
     connect(m_changedOnDiskBar, &ChangedOnDiskBar::reloadRequested, this,
             [this] { run([this] { m_document.reloadFromDisk(); }); });
+    connect(m_changedOnDiskBar, &ChangedOnDiskBar::mergeRequested, this, [this] {
+        run([this] { m_document.mergeFromFile(m_document.currentFileName(), NoteDocument::MergeSource::OwnFile); });
+    });
     connect(m_changedOnDiskBar, &ChangedOnDiskBar::ignoreRequested, this,
             [this] { run([this] { m_document.ignoreDiskChange(); }); });
     connect(lstSections, &SectionListBox::moveRequested, this,
@@ -316,6 +323,8 @@ bool TfrmMain::editorIsEmpty() const
 
 void TfrmMain::sectionsReset(const SectionList &sections, int selected)
 {
+    // The list's marks go with its items; a merge tells its own afterwards.
+    m_mergeNotice->hide();
     m_statusLine->noteCounts().reset(sections.size());
     lstSections->clearNames();
     for (const TSection &section : sections)
@@ -338,6 +347,7 @@ void TfrmMain::sectionSelected(int index)
 void TfrmMain::sectionRenamed(int index, const std::string &name)
 {
     lstSections->setName(index, name);
+    lstSections->setConflictMark(index, false);
 }
 
 void TfrmMain::sectionRemoved(int index)
@@ -355,6 +365,8 @@ void TfrmMain::sectionMoved(int from, int to)
 void TfrmMain::sectionLinesReplaced(int index)
 {
     m_statusLine->noteCounts().linesReplaced(index);
+    // The user has edited a section the last merge found in conflict.
+    lstSections->setConflictMark(index, false);
 }
 
 void TfrmMain::editorLoaded(const std::vector<std::string> &lines)
@@ -391,6 +403,7 @@ void TfrmMain::noteFileUsed(const std::string &path)
 void TfrmMain::stateChanged()
 {
     updateState();
+    m_changedOnDiskBar->setMergeOffered(m_document.hasUnsavedWork());
     findBar->noteChanged();
     m_statusLine->scheduleRefresh();
     m_recovery->noteChanged();
@@ -400,6 +413,15 @@ void TfrmMain::fileStateKnown()
 {
     m_changedOnDiskBar->hide();
     m_noteFileWatch->watch(QFile::decodeName(QByteArray::fromStdString(m_document.currentFileName())));
+}
+
+void TfrmMain::noteMerged(const std::string &path, const std::vector<NoteConflict> &conflicts)
+{
+    for (const NoteConflict &conflict : conflicts) {
+        lstSections->setConflictMark(int(conflict.section), true);
+        lstSections->setConflictMark(int(conflict.theirsCopy), true);
+    }
+    m_mergeNotice->showNotice(decodeBytes(mergeSummary(path, m_document.sections(), conflicts)));
 }
 
 void TfrmMain::fileStepBegun(FileStep step, const std::string &path)

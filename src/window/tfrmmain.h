@@ -100,6 +100,7 @@ public:
     void noteFileUsed(const std::string &path) override;
     void stateChanged() override;
     void fileStateKnown() override;
+    void noteMerged(const std::string &path, const std::vector<NoteConflict> &conflicts) override;
     void fileStepBegun(FileStep step, const std::string &path) override;
     void fileStepProgress(std::uint64_t done, std::uint64_t total) override;
     void fileStepsEnded() override;
@@ -189,6 +190,7 @@ private:
     PaneSplitter *Splitter1;
     NoteEditor *txtMain;
     ChangedOnDiskBar *m_changedOnDiskBar;
+    NoticeBar *m_mergeNotice; // how the last merge went
     NoteFileWatch *m_noteFileWatch;
     FindBar *findBar;
     QPrinter *m_givenPrinter;

@@ -29,8 +29,10 @@ using Lines = std::vector<std::string>;
 const std::string original = "A\r\na1\r\n% ====\r\n";
 const std::string otherProgramsBytes = "A\r\nb1\r\n% ====\r\n"; // the same size as the original
 const std::string mine = "A\r\na1\r\nmine\r\n% ====\r\n";
-const std::string overwriteQuestion =
-    "yesnodefaultno DIR/note.qlet was changed by another program since it was opened. Overwrite it?";
+const std::string overwriteText = "DIR/note.qlet was changed by another program since it was opened. Overwrite it?";
+// Merge is offered where there is a file to merge.
+const std::string overwriteQuestion = "yesnomerge " + overwriteText;
+const std::string overwriteDeletedQuestion = "yesnodefaultno " + overwriteText;
 const std::string closeQuestion = "yesnocancel DIR/note.qlet was changed. Do you want to save changes?";
 const std::string reloadQuestion = "yesnodefaultno Reload DIR/note.qlet and lose your unsaved changes?";
 
@@ -128,9 +130,9 @@ const SaveCheckCase saveCheckCases[] = {
      {overwriteQuestion}, false, Holds::OtherProgramsBytes},
     {"replaced_by_rename_save_yes_writes", Change::ByRename, Via::Save, {true}, true, {overwriteQuestion}, true,
      Holds::Mine},
-    {"deleted_save_no_leaves_it_deleted", Change::Deleted, Via::Save, {false}, false, {overwriteQuestion}, false,
+    {"deleted_save_no_leaves_it_deleted", Change::Deleted, Via::Save, {false}, false, {overwriteDeletedQuestion}, false,
      Holds::Nothing},
-    {"deleted_save_yes_writes_it_again", Change::Deleted, Via::Save, {true}, true, {overwriteQuestion}, true,
+    {"deleted_save_yes_writes_it_again", Change::Deleted, Via::Save, {true}, true, {overwriteDeletedQuestion}, true,
      Holds::Mine},
     {"save_as_onto_the_own_file_under_another_spelling_asks_too", Change::InPlace, Via::SaveAsSameFile, {false},
      false, {"save", overwriteQuestion}, false, Holds::OtherProgramsBytes},
@@ -180,7 +182,12 @@ TEST_P(SaveCheck, AsksBeforeWritingOverAnotherProgramsChange)
         break;
     }
     EXPECT_EQ(document.fileChangedOnDisk(), row.change != Change::None);
-    prompts.yesNoDefaultNoAnswers = row.overwrite;
+    for (const bool yes : row.overwrite) {
+        if (row.change == Change::Deleted)
+            prompts.yesNoDefaultNoAnswers.push_back(yes);
+        else
+            prompts.yesNoMergeAnswers.push_back(yes ? OverwriteAnswer::Yes : OverwriteAnswer::No);
+    }
     EXPECT_EQ(saveVia(row.via), row.result);
     EXPECT_EQ(asked(), row.asked);
     EXPECT_EQ(document.isSaved(), row.savedAfter);
@@ -280,7 +287,7 @@ TEST_F(ExternalChange, SaveAsToACopyLeavesTheOwnFileAsKnownBefore)
     EXPECT_TRUE(document.saveDocumentAs());
     EXPECT_EQ(view.fileStateKnownCount, 1) << "only the open";
     rewriteInPlace(note(), otherProgramsBytes);
-    prompts.yesNoDefaultNoAnswers = {false};
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::No};
     EXPECT_FALSE(document.save());
     EXPECT_EQ(asked(), (Lines{"save", overwriteQuestion}));
 }
@@ -295,13 +302,13 @@ TEST_F(ExternalChange, IgnoreHidesTheChangeButTheNextSaveStillAsks)
     EXPECT_FALSE(document.fileChangeToTell());
     EXPECT_TRUE(document.fileChangedOnDisk());
     EXPECT_FALSE(document.isSaved()) << "ignoring changes nothing in the note";
-    prompts.yesNoDefaultNoAnswers = {false};
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::No};
     EXPECT_FALSE(document.save());
     EXPECT_EQ(asked(), Lines{overwriteQuestion});
     EXPECT_EQ(readBytes(note()), otherProgramsBytes);
     rewriteInPlace(note(), otherProgramsBytes + "more");
     EXPECT_TRUE(document.fileChangeToTell()) << "a later change is news again";
-    prompts.yesNoDefaultNoAnswers = {true};
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::Yes};
     EXPECT_TRUE(document.save());
     EXPECT_EQ(readBytes(note()), mine);
     EXPECT_FALSE(document.fileChangedOnDisk());

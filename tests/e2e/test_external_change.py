@@ -1,8 +1,10 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-"""End-to-end: saving over a note file that another program changed asks first."""
+"""End-to-end: saving over a note file that another program changed asks
+first, and the changed-on-disk bar's Merge keeps both sides' changes."""
 
 import os
 import sys
+import time
 import unittest
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
@@ -46,6 +48,29 @@ class ExternalChangeTest(QuillaryTestCase, unittest.TestCase):
         app.close_window()
         self.assertEqual(app.wait_exit(), 0)
         self.assertEqual(self.read_bytes("note.qlet"), MINE)
+
+    def test_merge_from_the_bar_keeps_both_changes_and_f2_saves_them(self):
+        self.write_bytes("note.qlet", note_bytes([("First", ["alpha"]), ("Second", ["beta"])]))
+        app = self.launch("note.qlet")
+        app.wait_main_window()
+        app.wait_title_equal(CAPTION)
+        app.type_text(TYPED)
+        app.wait_title_equal(CAPTION + " ...")
+
+        self.write_bytes("note.qlet", note_bytes([("First", ["alpha"]), ("Second", ["beta", "theirs"])]))
+        # The bar's Merge (Alt+G) works once the watch has shown the bar.
+        deadline = time.monotonic() + harness.DEFAULT_TIMEOUT
+        while app.title() != CAPTION + " *":
+            self.assertLess(time.monotonic(), deadline, app.describe())
+            app.key("alt+g")
+            time.sleep(0.3)
+
+        app.key("F2")
+        app.wait_title_equal(CAPTION)
+        self.assertEqual(self.read_bytes("note.qlet"),
+                         note_bytes([("First", ["alpha", TYPED]), ("Second", ["beta", "theirs"])]))
+        app.close_window()
+        self.assertEqual(app.wait_exit(), 0)
 
 
 if __name__ == "__main__":

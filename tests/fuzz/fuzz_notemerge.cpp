@@ -62,6 +62,20 @@ void requireSideless(const quillary::SectionList *base, const quillary::SectionL
             "the merged note does not read back from its file");
 }
 
+// Each merged section is told where it came from in ours, and no section of
+// ours is the origin of two.
+void requireOriginsInOurs(const quillary::SectionList &ours, const quillary::NoteMerge &merge)
+{
+    require(merge.fromOurs.size() == merge.sections.size(), "not every merged section tells its origin");
+    std::vector<bool> taken(ours.size(), false);
+    for (const std::size_t origin : merge.fromOurs) {
+        if (origin == quillary::kNoSection)
+            continue;
+        require(origin < ours.size() && !taken[origin], "a merged section names a wrong origin in ours");
+        taken[origin] = true;
+    }
+}
+
 } // namespace
 
 // The input is three note files, each ended by a line "%%%%" (the last may
@@ -81,6 +95,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quillary::NoteMerge merge = quillary::mergeNotes(&base, ours, theirs);
     requireSideless(&base, ours, theirs, merge);
     requireAddedLinesKept(base, ours, theirs, merge);
+    requireOriginsInOurs(ours, merge);
     for (const quillary::NoteConflict &conflict : merge.conflicts)
         require(conflict.section < merge.sections.size() && conflict.theirsCopy < merge.sections.size(),
                 "a conflict names a section the merge does not have");
@@ -88,5 +103,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const quillary::NoteMerge unrelated = quillary::mergeNotes(nullptr, ours, theirs);
     requireSideless(nullptr, ours, theirs, unrelated);
     requireAddedLinesKept({}, ours, theirs, unrelated);
+    requireOriginsInOurs(ours, unrelated);
     return 0;
 }

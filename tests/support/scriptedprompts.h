@@ -25,6 +25,7 @@ public:
     std::deque<bool> yesNoAnswers;
     std::deque<bool> yesNoDefaultNoAnswers;
     std::deque<Answer> yesNoCancelAnswers;
+    std::deque<OverwriteAnswer> yesNoMergeAnswers;
     std::deque<std::optional<std::string>> textAnswers;
     std::deque<std::optional<std::string>> openAnswers;
     std::deque<std::optional<std::string>> saveAnswers;
@@ -51,6 +52,11 @@ public:
     {
         asked.push_back({"yesnodefaultno", text, caption});
         return next(yesNoDefaultNoAnswers, false);
+    }
+    OverwriteAnswer askYesNoMerge(const std::string &text, const std::string &caption) override
+    {
+        asked.push_back({"yesnomerge", text, caption});
+        return next(yesNoMergeAnswers, OverwriteAnswer::No);
     }
     Answer askYesNoCancel(const std::string &text, const std::string &caption) override
     {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // The bar that tells of a note file changed by another program: when it
-// shows, what Reload and Ignore do, and that a file nobody else touched never
-// brings the bar or a question.
+// shows, what Reload, Merge and Ignore do, the marks a merge leaves, and that
+// a file nobody else touched never brings the bar or a question.
 #include "../support/otherprogram.h"
 #include "windowfixture.h"
 
@@ -182,11 +182,11 @@ TEST_F(ChangedOnDisk, IgnoreHidesTheBarForThatChangeButTheNextSaveStillAsks)
     EXPECT_FALSE(barShown());
     comeBack();
     EXPECT_FALSE(barShown());
-    prompts.yesNoDefaultNoAnswers = {false};
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::No};
     pressF2();
-    EXPECT_EQ(kindsAsked(), std::vector<std::string>{"yesnodefaultno"});
+    EXPECT_EQ(kindsAsked(), std::vector<std::string>{"yesnomerge"});
     EXPECT_EQ(readBytes(note), otherProgramsBytes);
-    prompts.yesNoDefaultNoAnswers = {true};
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::Yes};
     pressF2();
     EXPECT_EQ(readBytes(note), "A\r\na1\r\nmine\r\n% ====\r\n");
 }
@@ -195,14 +195,14 @@ TEST_F(ChangedOnDisk, F2OverAChangeAsksAndNoKeepsTheOtherProgramsBytes)
 {
     acceptTyped(QStringLiteral("mine"));
     rewriteInPlace(note, otherProgramsBytes);
-    prompts.yesNoDefaultNoAnswers = {false};
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::No};
     pressF2();
     ASSERT_EQ(prompts.asked.size(), 1u);
     EXPECT_EQ(prompts.asked[0].text, note + overwriteQuestion);
     EXPECT_EQ(readBytes(note), otherProgramsBytes);
     EXPECT_FALSE(document().isSaved());
 
-    prompts.yesNoDefaultNoAnswers = {true};
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::Yes};
     click("btnSave");
     EXPECT_EQ(readBytes(note), "A\r\na1\r\nmine\r\n% ====\r\n");
     EXPECT_TRUE(document().isSaved());
@@ -221,6 +221,74 @@ TEST_F(ChangedOnDisk, CloseQuestionYesThenNoKeepsTheWindowOpen)
     EXPECT_EQ(kindsAsked(), (std::vector<std::string>{"yesnocancel", "yesnodefaultno"}));
     EXPECT_FALSE(document().isSaved());
     EXPECT_FALSE(std::filesystem::exists(note));
+}
+
+TEST_F(ChangedOnDisk, MergeIsOfferedWhileTheNoteHoldsWorkAndAltGMergesBothChanges)
+{
+    replaceByRename(note, original + "B\r\nb1\r\n% ====\r\n");
+    comeBack();
+    ASSERT_TRUE(barShown());
+    auto *merge = bar()->findChild<QPushButton *>(QStringLiteral("btnMerge"));
+    ASSERT_NE(merge, nullptr);
+    EXPECT_FALSE(merge->isVisible()) << "Reload loses nothing";
+    type(QStringLiteral("mine"));
+    EXPECT_TRUE(merge->isVisible());
+
+    QTest::keyClick(editor(), Qt::Key_G, Qt::AltModifier);
+    // A button's mnemonic clicks it a moment later, as a click looks.
+    ASSERT_TRUE(QTest::qWaitFor([this] { return !barShown(); }));
+    EXPECT_TRUE(prompts.asked.empty());
+    EXPECT_EQ(listNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(editor()->lines(), (std::vector<std::string>{"a1", "mine"}));
+    EXPECT_EQ(document().sections().at(0).Lines, (std::vector<std::string>{"a1", "mine"}));
+    auto *notice = window->findChild<QFrame *>(QStringLiteral("mergeNotice"));
+    ASSERT_NE(notice, nullptr);
+    EXPECT_TRUE(notice->isVisible());
+    EXPECT_EQ(notice->findChild<QLabel *>()->text(), QStringLiteral("Merged note.qlet: no sections conflict."));
+    EXPECT_FALSE(list()->hasConflictMark(0));
+    EXPECT_FALSE(list()->hasConflictMark(1));
+
+    pressF2();
+    EXPECT_TRUE(prompts.asked.empty()) << "the note knows the merged file";
+    EXPECT_EQ(readBytes(note), "A\r\na1\r\nmine\r\n% ====\r\nB\r\nb1\r\n% ====\r\n");
+}
+
+TEST_F(ChangedOnDisk, ConflictingSectionsAreMarkedInTheListUntilEdited)
+{
+    type(QStringLiteral("mine"));
+    rewriteInPlace(note, "A\r\na1\r\ntheirs\r\n% ====\r\n");
+    comeBack();
+    clickBar("btnMerge");
+    EXPECT_EQ(listNames(), (std::vector<std::string>{"A", "A (theirs)"}));
+    EXPECT_TRUE(list()->hasConflictMark(0));
+    EXPECT_TRUE(list()->hasConflictMark(1));
+    EXPECT_EQ(list()->item(0)->text(), QStringLiteral("A")) << "the mark is no part of the name";
+    EXPECT_EQ(window->findChild<QFrame *>(QStringLiteral("mergeNotice"))->findChild<QLabel *>()->text(),
+              QStringLiteral("Merged note.qlet: 1 section conflicts: A"));
+
+    type(QStringLiteral(" resolved"));
+    click("btnSaveSection");
+    EXPECT_FALSE(list()->hasConflictMark(0)) << "accepted into";
+    EXPECT_TRUE(list()->hasConflictMark(1));
+
+    pressF2();
+    EXPECT_TRUE(list()->hasConflictMark(1)) << "a save resolves nothing";
+    EXPECT_EQ(readBytes(note), "A\r\na1\r\nmine resolved\r\n% ====\r\nA (theirs)\r\na1\r\ntheirs\r\n% ====\r\n");
+}
+
+TEST_F(ChangedOnDisk, MergeOfTheOverwriteQuestionMergesAndTheNextF2Saves)
+{
+    acceptTyped(QStringLiteral("mine"));
+    replaceByRename(note, original + "B\r\nb1\r\n% ====\r\n");
+    prompts.yesNoMergeAnswers = {OverwriteAnswer::Merge};
+    pressF2();
+    EXPECT_EQ(kindsAsked(), std::vector<std::string>{"yesnomerge"});
+    EXPECT_EQ(readBytes(note), original + "B\r\nb1\r\n% ====\r\n");
+    EXPECT_EQ(listNames(), (std::vector<std::string>{"A", "B"}));
+    EXPECT_FALSE(document().isSaved());
+    pressF2();
+    EXPECT_EQ(prompts.asked.size(), 1u);
+    EXPECT_EQ(readBytes(note), "A\r\na1\r\nmine\r\n% ====\r\nB\r\nb1\r\n% ====\r\n");
 }
 
 } // namespace

@@ -194,6 +194,37 @@ TEST_F(RealBoxesOverChangedFile, OverwriteQuestionAnsweredWithEscapeIsNoAndYesWr
     EXPECT_TRUE(window->document().isSaved());
 }
 
+TEST_F(RealBoxesOverChangedFile, OverwriteQuestionOffersMergeAndItsKeyMergesInsteadOfSaving)
+{
+    SeenBox seen;
+    QStringList otherButtons;
+    answerNextModal(
+        [&](QWidget &modal) {
+            auto *box = qobject_cast<QMessageBox *>(&modal);
+            ASSERT_NE(box, nullptr);
+            seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
+                    box->standardButton(box->defaultButton())};
+            for (QAbstractButton *button : box->buttons()) {
+                if (box->standardButton(button) == QMessageBox::NoButton)
+                    otherButtons << button->text();
+            }
+        },
+        Qt::Key_M);
+    EXPECT_FALSE(window->document().save());
+    EXPECT_EQ(seen.text,
+              QString::fromStdString(note + " was changed by another program since it was opened. Overwrite it?"));
+    EXPECT_EQ(seen.caption, "Quillex");
+    EXPECT_EQ(seen.icon, QMessageBox::Question);
+    EXPECT_EQ(seen.buttons, QMessageBox::Yes | QMessageBox::No);
+    EXPECT_EQ(otherButtons, QStringList{QStringLiteral("&Merge")});
+    EXPECT_EQ(seen.defaultButton, QMessageBox::No);
+    EXPECT_EQ(readBytes(note), otherProgramsBytes) << "Merge writes nothing";
+    // The other program's line is merged in: alone, or after ours where the
+    // file changed in place before the note read its base.
+    EXPECT_EQ(window->document().sections().back().Lines, std::vector<std::string>{"b1"});
+    EXPECT_FALSE(window->document().isSaved());
+}
+
 TEST_F(RealBoxesOverChangedFile, ReloadQuestionIsTheSameKindOfBox)
 {
     SeenBox seen;
