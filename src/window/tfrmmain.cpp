@@ -15,6 +15,7 @@
 #include "window/artwork.h"
 #include "editor/bytetext.h"
 #include "window/changedondiskbar.h"
+#include "window/conflictcopiesbar.h"
 #include "window/dialogprompts.h"
 #include "window/fileprogress.h"
 #include "window/findbar.h"
@@ -97,6 +98,8 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     m_changedOnDiskBar = new ChangedOnDiskBar(this);
     m_mergeNotice = new NoticeBar(this);
     m_mergeNotice->setObjectName(QStringLiteral("mergeNotice"));
+    m_conflictCopiesBar =
+        new ConflictCopiesBar(m_document, [this](const std::function<void()> &step) { run(step); }, this);
     m_noteFileWatch = new NoteFileWatch(this);
     findBar = new FindBar(m_document, txtMain, lstSections, this);
     findBar->hide();
@@ -121,6 +124,7 @@ TfrmMain::TfrmMain(const WindowOptions &options)
     layout->addWidget(ToolBar1);
     layout->addWidget(m_changedOnDiskBar);
     layout->addWidget(m_mergeNotice);
+    layout->addWidget(m_conflictCopiesBar);
     layout->addWidget(m_recoveryBar);
     layout->addWidget(m_snapshotNotice);
     layout->addLayout(panes, 1);
@@ -413,6 +417,7 @@ void TfrmMain::fileStateKnown()
 {
     m_changedOnDiskBar->hide();
     m_noteFileWatch->watch(QFile::decodeName(QByteArray::fromStdString(m_document.currentFileName())));
+    m_conflictCopiesBar->lookBeside(m_document.currentFileName());
 }
 
 void TfrmMain::noteMerged(const std::string &path, const std::vector<NoteConflict> &conflicts)

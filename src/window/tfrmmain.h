@@ -21,6 +21,7 @@ namespace quillary {
 
 class AppMenu;
 class ChangedOnDiskBar;
+class ConflictCopiesBar;
 class DialogPrompts;
 class FileProgress;
 class FindBar;
@@ -191,6 +192,7 @@ private:
     NoteEditor *txtMain;
     ChangedOnDiskBar *m_changedOnDiskBar;
     NoticeBar *m_mergeNotice; // how the last merge went
+    ConflictCopiesBar *m_conflictCopiesBar;
     NoteFileWatch *m_noteFileWatch;
     FindBar *findBar;
     QPrinter *m_givenPrinter;

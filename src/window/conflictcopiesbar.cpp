@@ -1,0 +1,145 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#include "window/conflictcopiesbar.h"
+
+#include "document/notedocument.h"
+#include "editor/bytetext.h"
+#include "fileio/pathparts.h"
+#include "fileio/trash.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace quillary {
+
+namespace {
+
+const char *engineName(SyncEngine engine)
+{
+    switch (engine) {
+    case SyncEngine::Syncthing:
+        return "Syncthing";
+    case SyncEngine::Nextcloud:
+        return "Nextcloud";
+    case SyncEngine::Dropbox:
+        return "Dropbox";
+    }
+    return "A sync program";
+}
+
+QPushButton *addButton(QLayout *layout, const char *name, const QString &text)
+{
+    auto *button = new QPushButton(text);
+    button->setObjectName(QLatin1String(name));
+    // The editor keeps the focus; the Alt+letter of each button reaches it
+    // while the bar is shown.
+    button->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(button);
+    return button;
+}
+
+// How long the folder must stay unchanged before it is listed again.
+constexpr int kSettleMs = 300;
+
+} // namespace
+
+std::string conflictCopyOfferText(const ConflictCopy &copy, std::size_t others)
+{
+    std::string text = std::string(engineName(copy.engine)) + " kept a conflicting copy of this note: "
+        + baseNameOf(copy.path) + ".";
+    if (others > 0)
+        text += " " + std::to_string(others) + (others == 1 ? " more copy waits." : " more copies wait.");
+    return text;
+}
+
+ConflictCopiesBar::ConflictCopiesBar(NoteDocument &document, Runner run, QWidget *parent)
+    : QFrame(parent)
+    , m_document(document)
+    , m_run(std::move(run))
+{
+    setObjectName(QStringLiteral("conflictCopiesBar"));
+    setFrameShape(QFrame::StyledPanel);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::ToolTipBase);
+
+    m_text = new QLabel(this);
+    m_text->setObjectName(QStringLiteral("lblConflictCopy"));
+    m_text->setWordWrap(true);
+    m_text->setTextFormat(Qt::PlainText);
+
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(6, 3, 6, 3);
+    layout->addWidget(m_text, 1);
+    connect(addButton(layout, "btnMergeCopy", tr("Mer&ge")), &QPushButton::clicked, this,
+            [this] { m_run([this] { merge(); }); });
+    connect(addButton(layout, "btnOpenCopy", tr("&Open")), &QPushButton::clicked, this,
+            [this] { m_run([this] { open(); }); });
+    connect(addButton(layout, "btnIgnoreCopy", tr("&Ignore")), &QPushButton::clicked, this,
+            [this] { ignore(); });
+
+    m_settle.setSingleShot(true);
+    m_settle.setInterval(kSettleMs);
+    connect(&m_settle, &QTimer::timeout, this, &ConflictCopiesBar::lookAgain);
+    connect(&m_folderWatch, &QFileSystemWatcher::directoryChanged, &m_settle, qOverload<>(&QTimer::start));
+    hide();
+}
+
+void ConflictCopiesBar::lookBeside(const std::string &notePath)
+{
+    if (notePath != m_notePath) {
+        m_notePath = notePath;
+        m_ignored.clear();
+        if (!m_folderWatch.directories().isEmpty())
+            m_folderWatch.removePaths(m_folderWatch.directories());
+        if (!notePath.empty())
+            m_folderWatch.addPath(QFile::decodeName(QByteArray::fromStdString(folderOf(notePath))));
+    }
+    lookAgain();
+}
+
+void ConflictCopiesBar::lookAgain()
+{
+    m_copies.clear();
+    if (!m_notePath.empty()) {
+        try {
+            m_copies = findConflictCopies(m_notePath);
+        } catch (const std::exception &error) {
+            // A folder we cannot read has nothing to offer; the note itself
+            // tells its own errors when it is opened or saved.
+            std::fprintf(stderr, "quillary: cannot look for conflicting copies: %s\n", error.what());
+        }
+    }
+    m_copies.erase(std::remove_if(m_copies.begin(), m_copies.end(),
+                                  [this](const ConflictCopy &copy) { return m_ignored.count(copy.path) > 0; }),
+                   m_copies.end());
+    if (m_copies.empty()) {
+        hide();
+        return;
+    }
+    m_text->setText(decodeBytes(conflictCopyOfferText(m_copies.front(), m_copies.size() - 1)));
+    show();
+}
+
+void ConflictCopiesBar::merge()
+{
+    // MERGE-PENDING
+}
+
+void ConflictCopiesBar::open()
+{
+    // Opening looks beside the copy and so replaces m_copies.
+    const std::string copy = m_copies.front().path;
+    m_document.openDocumentAfterAsking(copy);
+}
+
+void ConflictCopiesBar::ignore()
+{
+    m_ignored.insert(m_copies.front().path);
+    lookAgain();
+}
+
+} // namespace quillary
