@@ -58,6 +58,12 @@ KeyList keyList()
          {
              {"Alt+G", "Merge the file on disk into the note"},
          }},
+        {"In the bar of a conflicting copy",
+         {
+             {"Alt+C", "Merge the copy into the note and move it to the trash"},
+             {"Alt+O", "Open the copy"},
+             {"Alt+I", "Pass the copy over"},
+         }},
     };
 }
 

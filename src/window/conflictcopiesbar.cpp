@@ -74,9 +74,9 @@ ConflictCopiesBar::ConflictCopiesBar(NoteDocument &document, Runner run, QWidget
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(6, 3, 6, 3);
     layout->addWidget(m_text, 1);
-    connect(addButton(layout, "btnMergeCopy", tr("Mer&ge")), &QPushButton::clicked, this,
+    connect(addButton(layout, "btnMergeCopy", tr("Merge &copy")), &QPushButton::clicked, this,
             [this] { m_run([this] { merge(); }); });
-    connect(addButton(layout, "btnOpenCopy", tr("&Open")), &QPushButton::clicked, this,
+    connect(addButton(layout, "btnOpenCopy", tr("&Open copy")), &QPushButton::clicked, this,
             [this] { m_run([this] { open(); }); });
     connect(addButton(layout, "btnIgnoreCopy", tr("&Ignore")), &QPushButton::clicked, this,
             [this] { ignore(); });
@@ -126,7 +126,20 @@ void ConflictCopiesBar::lookAgain()
 
 void ConflictCopiesBar::merge()
 {
-    // MERGE-PENDING
+    const std::string copy = m_copies.front().path;
+    m_document.mergeFromFile(copy, NoteDocument::MergeSource::ConflictCopy);
+    // Merged, the copy has nothing left to give; the trash keeps it for a
+    // user who wants it back.
+    m_ignored.insert(copy);
+    try {
+        moveToTrash(copy);
+    } catch (...) {
+        // Merged all the same: the copy stays where it is, passed over, and
+        // the error is told.
+        lookAgain();
+        throw;
+    }
+    lookAgain();
 }
 
 void ConflictCopiesBar::open()

@@ -34,11 +34,11 @@ class ConflictCopiesTest(QuillaryTestCase, unittest.TestCase):
 
         # The copy arrives while the note is open, as a sync engine leaves it.
         self.write_bytes(COPY_NAME, note_bytes(THEIRS))
-        # Alt+G does nothing until the bar shows the copy.
+        # Alt+C does nothing until the bar shows the copy.
         deadline = time.monotonic() + harness.DEFAULT_TIMEOUT
         while os.path.exists(self.path(COPY_NAME)):
             self.assertLess(time.monotonic(), deadline, "the copy was never merged: " + app.describe())
-            app.key("alt+g")
+            app.key("alt+c")
             time.sleep(0.3)
         with open(os.path.join(trash, "Trash", "files", COPY_NAME), "rb") as kept:
             self.assertEqual(kept.read(), note_bytes(THEIRS))

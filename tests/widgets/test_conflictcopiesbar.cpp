@@ -141,5 +141,42 @@ TEST_F(ConflictCopies, OpenOpensTheCopyAsTheNoteAfterAskingAboutUnsavedWork)
     EXPECT_EQ(readBytes(syncthingCopy), copyBytes);
 }
 
+// The other machine added a line to B; this one types into A, unaccepted.
+const std::string laptopsCopy = "A\r\na1\r\n% ====\r\nB\r\nb1\r\nfrom the laptop\r\n% ====\r\n";
+
+TEST_F(ConflictCopies, MergeTakesTheCopyIntoTheNoteAndMovesItToTheTrash)
+{
+    writeBytes(syncthingCopy, laptopsCopy);
+    openWindow(note);
+    document().loadSection(0);
+    type("typed");
+    const std::string edited = editorText().toStdString();
+    ASSERT_NE(edited.find("typed"), std::string::npos);
+    clickBar("btnMergeCopy");
+    EXPECT_TRUE(prompts.errors().empty());
+    ASSERT_EQ(document().sections().size(), 2u);
+    EXPECT_EQ(document().sections()[0].Lines, (std::vector<std::string>{edited}));
+    EXPECT_EQ(document().sections()[1].Lines, (std::vector<std::string>{"b1", "from the laptop"}));
+    EXPECT_FALSE(document().isSaved());
+    EXPECT_FALSE(fs::exists(syncthingCopy));
+    EXPECT_EQ(readBytes((m_folder / "data/Trash/files" / fs::path(syncthingCopy).filename()).string()), laptopsCopy);
+    EXPECT_FALSE(bar()->isVisible());
+    // The note's own file is as it was: the merge waits for a save.
+    EXPECT_EQ(readBytes(note), original);
+}
+
+TEST_F(ConflictCopies, ACopyTheTrashRefusesStaysBesideTheNoteMergedAndPassedOver)
+{
+    // The trash cannot be made under a file.
+    writeBytes(beside("data"), "");
+    writeBytes(syncthingCopy, laptopsCopy);
+    openWindow(note);
+    clickBar("btnMergeCopy");
+    ASSERT_EQ(prompts.errors().size(), 1u);
+    EXPECT_EQ(document().sections()[1].Lines, (std::vector<std::string>{"b1", "from the laptop"}));
+    EXPECT_EQ(readBytes(syncthingCopy), laptopsCopy);
+    EXPECT_FALSE(bar()->isVisible());
+}
+
 } // namespace
 } // namespace quillary
