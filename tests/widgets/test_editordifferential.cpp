@@ -11,12 +11,6 @@
 // view after a resize over line counts it estimated), the others are
 // brought to the windowed editor's state, each in a function of its own.
 //
-// Still found, and not yet mended: Backspace that takes the text's last,
-// empty paragraph away while the view stands a few lines above the end
-// brings the view to the very end, where a bare editor shows the caret on
-// the view's last line, one line higher (QUILLARY_EDITOR_DIFF_REPLAY=376:3,6,7,8,10).
-// Until then scripts/fuzz.sh plays it, not ctest.
-//
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
 // QUILLARY_EDITOR_DIFF_REPLAY   "seed" or "seed:i,j,k": one case, or only its actions i, j, k
