@@ -302,8 +302,12 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
             QTextCursor cursor = textCursor();
             while (document()->characterAt(back ? cursor.position() - 1 : cursor.position()) == QChar(breakMark))
                 cursor.setPosition(cursor.position() + (back ? -1 : 1));
-            const QScopedValueRollback<bool> quiet(m_userEdit, true);
-            setTextCursor(cursor);
+            // Only when it moved: setting the caret scrolls to it before the
+            // key's edit, where Qt scrolls to it only after.
+            if (cursor.position() != textCursor().position()) {
+                const QScopedValueRollback<bool> quiet(m_userEdit, true);
+                setTextCursor(cursor);
+            }
         }
     }
     if (event->matches(QKeySequence::Undo) || event->matches(QKeySequence::Redo)) {

@@ -11,10 +11,10 @@
 // view after a resize over line counts it estimated), the others are
 // brought to the windowed editor's state, each in a function of its own.
 //
-// Still found, and not yet mended: Backspace that takes the text's last,
-// empty paragraph away while the view stands a few lines above the end
-// brings the view to the very end, where a bare editor shows the caret on
-// the view's last line, one line higher (QUILLARY_EDITOR_DIFF_REPLAY=376:3,6,7,8,10).
+// Still found, and not yet mended: Shift+Down pressed 18 times in a window
+// of 6 paragraphs after a resize and page keys, ends the selection 24
+// characters further along its last paragraph than over the whole text
+// (QUILLARY_EDITOR_DIFF_REPLAY=585:6,10,13,14,15,16,20,37,39,40,41,42).
 // Until then scripts/fuzz.sh plays it, not ctest.
 //
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)

@@ -473,11 +473,27 @@ TEST_F(EditorWindow, ClearingLeavesNothingOutside)
     EXPECT_TRUE(windowed.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"))->isHidden());
 }
 
-// Keys the editor takes as a bare QPlainTextEdit does: the text and the
-// caret must end as they end there.
+// Steps the editor takes as a bare QPlainTextEdit does: the text, the
+// caret and the view must end as they end there.
+using BareStep = std::function<void(QPlainTextEdit &editor)>;
+
+BareStep pressed(QKeyCombination key)
+{
+    return [=](QPlainTextEdit &editor) { QTest::keyClick(&editor, key.key(), key.keyboardModifiers()); };
+}
+
+// The view brought to line `line` by its bar; the caret stays.
+BareStep viewAtLine(int line)
+{
+    return [=](QPlainTextEdit &editor) {
+        editor.verticalScrollBar()->setValue(line);
+        QCoreApplication::processEvents();
+    };
+}
+
 struct BareCase {
     const char *name;
-    std::vector<QKeyCombination> keys;
+    std::vector<BareStep> steps;
 };
 
 class EditorAsBare : public testing::TestWithParam<BareCase> {};
@@ -503,16 +519,20 @@ TEST_P(EditorAsBare, LeavesTheCaretWhereABareEditorDoes)
                                           QKeyCombination(Qt::Key_Down), QKeyCombination(Qt::Key_Down),
                                           QKeyCombination(Qt::Key_Right), QKeyCombination(Qt::Key_Right)})
             QTest::keyClick(each, key.key(), key.keyboardModifiers());
-        for (const QKeyCombination key : GetParam().keys)
-            QTest::keyClick(each, key.key(), key.keyboardModifiers());
+        for (const BareStep &step : GetParam().steps)
+            step(*each);
     }
     EXPECT_EQ(editor.toPlainText(), bare.toPlainText());
     EXPECT_EQ(editor.textCursor().anchor(), bare.textCursor().anchor());
     EXPECT_EQ(editor.textCursor().position(), bare.textCursor().position());
+    EXPECT_EQ(editor.verticalScrollBar()->value(), bare.verticalScrollBar()->value()) << "the view's top line";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, EditorAsBare, testing::Values(
-    BareCase{"undo_after_a_paste", {Qt::ControlModifier | Qt::Key_V, Qt::ControlModifier | Qt::Key_Z}}),
+    BareCase{"undo_after_a_paste", {pressed(Qt::ControlModifier | Qt::Key_V), pressed(Qt::ControlModifier | Qt::Key_Z)}},
+    // Qt scrolls to the caret only after the edit, which took away the line it stood on.
+    BareCase{"backspace_of_the_last_empty_paragraph_below_the_view",
+             {pressed(Qt::ControlModifier | Qt::Key_End), viewAtLine(0), pressed(Qt::Key_Backspace)}}),
     quillary::RowName());
 
 TEST(LineStack, KeepsLinesInOrderAcrossChunks)
