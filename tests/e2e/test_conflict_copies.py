@@ -34,7 +34,9 @@ class ConflictCopiesTest(QuillaryTestCase, unittest.TestCase):
 
         # The copy arrives while the note is open, as a sync engine leaves it.
         self.write_bytes(COPY_NAME, note_bytes(THEIRS))
-        # Alt+C does nothing until the bar shows the copy.
+        # Until the bar shows the copy, Alt+C would type a "c" in the
+        # editor: wait in the list, where it does nothing.
+        app.key("Tab")
         deadline = time.monotonic() + harness.DEFAULT_TIMEOUT
         while os.path.exists(self.path(COPY_NAME)):
             self.assertLess(time.monotonic(), deadline, "the copy was never merged: " + app.describe())

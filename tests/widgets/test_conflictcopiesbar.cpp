@@ -150,12 +150,14 @@ TEST_F(ConflictCopies, MergeTakesTheCopyIntoTheNoteAndMovesItToTheTrash)
     openWindow(note);
     document().loadSection(0);
     type("typed");
-    const std::string edited = editorText().toStdString();
-    ASSERT_NE(edited.find("typed"), std::string::npos);
+    std::vector<std::string> edited;
+    for (const QString &line : editorText().split(QLatin1Char('\n')))
+        edited.push_back(line.toStdString());
+    ASSERT_EQ(edited.back(), "typed");
     clickBar("btnMergeCopy");
     EXPECT_TRUE(prompts.errors().empty());
     ASSERT_EQ(document().sections().size(), 2u);
-    EXPECT_EQ(document().sections()[0].Lines, (std::vector<std::string>{edited}));
+    EXPECT_EQ(document().sections()[0].Lines, edited);
     EXPECT_EQ(document().sections()[1].Lines, (std::vector<std::string>{"b1", "from the laptop"}));
     EXPECT_FALSE(document().isSaved());
     EXPECT_FALSE(fs::exists(syncthingCopy));
