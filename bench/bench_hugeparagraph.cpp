@@ -8,6 +8,7 @@
 // near 1 at every size. Sizes in megabytes may be given as arguments; the
 // default is 1 5 50 (at 50 MB a key takes minutes while it lays out its
 // whole paragraph).
+#include "paragraphof.h"
 #include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
@@ -23,14 +24,6 @@
 using namespace quillary;
 
 namespace {
-
-std::string paragraphOf(size_t size, bool words)
-{
-    std::string text(size, 'a');
-    for (size_t i = 0; i < size; ++i)
-        text[i] = words && i % 8 == 7 ? ' ' : char('a' + i % 26);
-    return text;
-}
 
 void sendKey(NoteEditor &editor, Qt::Key key, const QString &text, Qt::KeyboardModifiers modifiers = {})
 {

@@ -6,6 +6,7 @@
 // near 1 at every size; one that lays out the whole paragraph grows with N.
 // Sizes in megabytes may be given as arguments; the default is 0.25 1.
 #include "linesof80.h"
+#include "paragraphof.h"
 #include "sizes.h"
 #include "timing.h"
 #include "editor/noteeditor.h"
@@ -21,14 +22,6 @@
 using namespace quillary;
 
 namespace {
-
-std::string paragraphOf(size_t size, bool words)
-{
-    std::string text(size, 'a');
-    for (size_t i = 0; i < size; ++i)
-        text[i] = words && i % 8 == 7 ? ' ' : char('a' + i % 26);
-    return text;
-}
 
 void typeKey(QPlainTextEdit &editor)
 {

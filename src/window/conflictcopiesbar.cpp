@@ -5,9 +5,9 @@
 #include "editor/bytetext.h"
 #include "fileio/pathparts.h"
 #include "fileio/trash.h"
+#include "window/offerbar.h"
 
 #include <QFile>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,17 +31,6 @@ const char *engineName(SyncEngine engine)
     return "A sync program";
 }
 
-QPushButton *addButton(QLayout *layout, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QLatin1String(name));
-    // The editor keeps the focus; the Alt+letter of each button reaches it
-    // while the bar is shown.
-    button->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(button);
-    return button;
-}
-
 // How long the folder must stay unchanged before it is listed again.
 constexpr int kSettleMs = 300;
 
@@ -61,24 +50,14 @@ ConflictCopiesBar::ConflictCopiesBar(NoteDocument &document, Runner run, QWidget
     , m_document(document)
     , m_run(std::move(run))
 {
-    setObjectName(QStringLiteral("conflictCopiesBar"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::ToolTipBase);
-
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("lblConflictCopy"));
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 3, 6, 3);
-    layout->addWidget(m_text, 1);
-    connect(addButton(layout, "btnMergeCopy", tr("Merge &copy")), &QPushButton::clicked, this,
+    const OfferBarParts parts = buildOfferBar(*this, "conflictCopiesBar", "lblConflictCopy");
+    m_text = parts.text;
+    QHBoxLayout *layout = parts.layout;
+    connect(addOfferButton(layout, "btnMergeCopy", tr("Merge &copy")), &QPushButton::clicked, this,
             [this] { m_run([this] { merge(); }); });
-    connect(addButton(layout, "btnOpenCopy", tr("&Open copy")), &QPushButton::clicked, this,
+    connect(addOfferButton(layout, "btnOpenCopy", tr("&Open copy")), &QPushButton::clicked, this,
             [this] { m_run([this] { open(); }); });
-    connect(addButton(layout, "btnIgnoreCopy", tr("&Ignore")), &QPushButton::clicked, this,
+    connect(addOfferButton(layout, "btnIgnoreCopy", tr("&Ignore")), &QPushButton::clicked, this,
             [this] { ignore(); });
 
     m_settle.setSingleShot(true);

@@ -5,9 +5,9 @@
 #include "document/notedocument.h"
 #include "document/prompts.h"
 #include "editor/bytetext.h"
+#include "window/offerbar.h"
 #include "window/recoverykeeper.h"
 
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 
@@ -31,17 +31,6 @@ std::string takenAt(const SnapshotOffer &offer)
     std::tm local{};
     localtime_r(&at, &local);
     return formatDateTimeStamp(local, regionalTimeSeparator());
-}
-
-QPushButton *addButton(QLayout *layout, const char *name, const QString &text)
-{
-    auto *button = new QPushButton(text);
-    button->setObjectName(QLatin1String(name));
-    // The editor keeps the focus; the Alt+letter of each button reaches it
-    // while the bar is shown.
-    button->setFocusPolicy(Qt::NoFocus);
-    layout->addWidget(button);
-    return button;
 }
 
 } // namespace
@@ -70,24 +59,14 @@ RecoveryBar::RecoveryBar(NoteDocument &document, Prompts &prompts, RecoveryKeepe
     , m_keeper(keeper)
     , m_run(std::move(run))
 {
-    setObjectName(QStringLiteral("recoveryBar"));
-    setFrameShape(QFrame::StyledPanel);
-    setAutoFillBackground(true);
-    setBackgroundRole(QPalette::ToolTipBase);
-
-    m_text = new QLabel(this);
-    m_text->setObjectName(QStringLiteral("lblRecovery"));
-    m_text->setWordWrap(true);
-    m_text->setTextFormat(Qt::PlainText);
-
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(6, 3, 6, 3);
-    layout->addWidget(m_text, 1);
-    connect(addButton(layout, "btnRecover", tr("&Recover")), &QPushButton::clicked, this,
+    const OfferBarParts parts = buildOfferBar(*this, "recoveryBar", "lblRecovery");
+    m_text = parts.text;
+    QHBoxLayout *layout = parts.layout;
+    connect(addOfferButton(layout, "btnRecover", tr("&Recover")), &QPushButton::clicked, this,
             [this] { m_run([this] { recover(); }); });
-    connect(addButton(layout, "btnDiscard", tr("&Discard")), &QPushButton::clicked, this,
+    connect(addOfferButton(layout, "btnDiscard", tr("&Discard")), &QPushButton::clicked, this,
             [this] { m_run([this] { discard(); }); });
-    connect(addButton(layout, "btnLater", tr("&Later")), &QPushButton::clicked, this, &QWidget::hide);
+    connect(addOfferButton(layout, "btnLater", tr("&Later")), &QPushButton::clicked, this, &QWidget::hide);
     hide();
 }
 
