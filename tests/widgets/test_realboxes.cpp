@@ -35,6 +35,12 @@ struct SeenBox {
     QMessageBox::StandardButton defaultButton = QMessageBox::NoButton;
 };
 
+SeenBox seenIn(const QMessageBox &box)
+{
+    return {box.text(), box.windowTitle(), box.icon(), box.standardButtons(),
+            box.standardButton(box.defaultButton())};
+}
+
 // Waits for the next modal message box, notes what it shows, then presses `key` in it.
 void answerNextBox(SeenBox &seen, Qt::Key key)
 {
@@ -44,8 +50,7 @@ void answerNextBox(SeenBox &seen, Qt::Key key)
             answerNextBox(seen, key); // not shown yet
             return;
         }
-        seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-                box->standardButton(box->defaultButton())};
+        seen = seenIn(*box);
         QTest::keyClick(box, key);
     });
 }
@@ -202,8 +207,7 @@ TEST_F(RealBoxesOverChangedFile, OverwriteQuestionOffersMergeAndItsKeyMergesInst
         [&](QWidget &modal) {
             auto *box = qobject_cast<QMessageBox *>(&modal);
             ASSERT_NE(box, nullptr);
-            seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-                    box->standardButton(box->defaultButton())};
+            seen = seenIn(*box);
             for (QAbstractButton *button : box->buttons()) {
                 if (box->standardButton(button) == QMessageBox::NoButton)
                     otherButtons << button->text();
@@ -304,8 +308,7 @@ TEST_F(RealBoxes, AboutBoxTellsTheVersionWhatTheProgramIsAndItsLicence)
         [&](QWidget &modal) {
             auto *box = qobject_cast<QMessageBox *>(&modal);
             ASSERT_NE(box, nullptr);
-            seen = {box->text(), box->windowTitle(), box->icon(), box->standardButtons(),
-                    box->standardButton(box->defaultButton())};
+            seen = seenIn(*box);
             informative = box->informativeText();
             picture = !box->iconPixmap().isNull();
         },
