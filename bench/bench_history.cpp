@@ -5,10 +5,9 @@
 // keep for undo, against the note's own size.
 #include "document/notefileio.h"
 #include "scratchfolders.h"
+#include "shownwindow.h"
 #include "timing.h"
-#include "editor/noteeditor.h"
 #include "window/sectionlistbox.h"
-#include "window/tfrmmain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -75,8 +74,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const ScratchFolders scratch;
     TfrmMain window(scratch.windowOptions());
-    window.show();
-    QApplication::processEvents();
+    NoteEditor *editor = showWindow(window);
     NoteDocument &note = window.document();
     auto *list = window.findChild<SectionListBox *>(QStringLiteral("lstSections"));
     QTemporaryDir dir;
@@ -114,7 +112,6 @@ int main(int argc, char **argv)
     window.resize(2400, 800);
     const std::string file = dir.filePath(QStringLiteral("bigsection.qlet")).toStdString();
     saveNoteFile(file, makeBigSection(200000));
-    auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
     const int accepts = 20;
     std::printf("\n%d accepts of a section of 200 000 lines of 100 bytes\n", accepts);
     // The memory the process gained after the first accept and after the

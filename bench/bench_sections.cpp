@@ -5,9 +5,8 @@
 // at the editor's width for accepting. Best of several runs.
 #include "document/notefileio.h"
 #include "scratchfolders.h"
+#include "shownwindow.h"
 #include "timing.h"
-#include "editor/noteeditor.h"
-#include "window/tfrmmain.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -42,8 +41,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     const ScratchFolders scratch;
     TfrmMain window(scratch.windowOptions());
-    window.show();
-    auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
+    NoteEditor *editor = showWindow(window);
     QPlainTextEdit plain;
     plain.setFont(editor->font());
     plain.resize(editor->size());

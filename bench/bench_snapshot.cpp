@@ -13,12 +13,11 @@
 //   bench_snapshot [megabytes...]
 #include "document/notefileio.h"
 #include "document/recoveryfolder.h"
+#include "shownwindow.h"
 #include "sizes.h"
 #include "timing.h"
 #include "typekeys.h"
-#include "editor/noteeditor.h"
 #include "window/recoverykeeper.h"
-#include "window/tfrmmain.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -124,9 +123,7 @@ int main(int argc, char **argv)
         options.fileArgument = notePath;
         options.iniFileName = folder + "/quillbox.ini";
         TfrmMain window(options);
-        window.show();
-        QApplication::processEvents();
-        auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
+        NoteEditor *editor = showWindow(window);
         typeKeys(editor, 1, BetweenKeys::Nothing); // unaccepted: there is something to keep
         const double save = bestMs(3, [&] { saveNoteFile(notePath, window.document().sections()); });
         const double snapshot = bestMs(3, [&] { window.keepForRecoveryNow(); });
@@ -143,9 +140,7 @@ int main(int argc, char **argv)
         options.iniFileName = folder + "/quillbox.ini";
         options.recoveryDelayMs = on ? 2000 : -1;
         TfrmMain window(options);
-        window.show();
-        QApplication::processEvents();
-        auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
+        NoteEditor *editor = showWindow(window);
         editor->setFocus();
         perKey[on ? 1 : 0] = bestMs(5, [&] { typeKeys(editor, 200, BetweenKeys::Nothing); }) / 200;
         // The pause after typing: the snapshot the timer then writes.
@@ -168,9 +163,7 @@ int main(int argc, char **argv)
         options.iniFileName = folder + "/quillbox.ini";
         options.recoveryDelayMs = 100;
         TfrmMain window(options);
-        window.show();
-        QApplication::processEvents();
-        auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
+        NoteEditor *editor = showWindow(window);
         editor->setFocus();
         const double save = bestMs(3, [&] { saveNoteFile(bigPath, window.document().sections()); });
         const std::string snapshot = recoveryFolder() + "/" + snapshotFileName(thisInstance());

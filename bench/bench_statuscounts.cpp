@@ -9,10 +9,10 @@
 // is 10 100. Needs no display (offscreen).
 #include "bignotefile.h"
 #include "scratchfolders.h"
+#include "shownwindow.h"
 #include "sizes.h"
 #include "timing.h"
 #include "typekeys.h"
-#include "editor/noteeditor.h"
 #include "window/viewoptions.h"
 
 #include <QApplication>
@@ -45,9 +45,7 @@ int main(int argc, char **argv)
         options.fileArgument = path;
         options.recoveryDelayMs = -1;
         TfrmMain window(options);
-        window.show();
-        QApplication::processEvents();
-        auto *editor = window.findChild<NoteEditor *>(QStringLiteral("txtMain"));
+        NoteEditor *editor = showWindow(window);
         auto *view = window.findChild<ViewOptions *>();
         editor->setFocus();
         const QTextBlock middle = editor->paragraphBlock(editor->paragraphCount() / 2);

@@ -15,7 +15,9 @@ build=${1:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
 editor_seconds=${FUZZ_EDITOR_SECONDS:-$seconds}
 
-CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUILLARY_FUZZ=ON >/dev/null
+# Optimised, so that the bounded time covers more inputs; with the debug
+# information a crash's stack names its lines.
+CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUILLARY_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
 cmake --build "$build" --target fuzz_notefile fuzz_inifile fuzz_notesearch fuzz_snapshot fuzz_notemerge
 
 # New inputs go to scratch corpora so the committed seeds stay small.

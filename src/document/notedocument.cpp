@@ -234,6 +234,8 @@ void NoteDocument::undo()
     if (std::optional<NoteHistory::ReturnedText> returned = m_history.takeReturnedText()) {
         m_view.editorRestored(returned->lines);
         setLoadedSection(returned->section);
+        // Text that was accepted before is accepted again.
+        m_isAccepted = returned->section != -1 && m_sections.at(size_t(returned->section)).Lines == returned->lines;
         m_view.stateChanged();
     }
 }
@@ -443,6 +445,11 @@ bool NoteDocument::fileChangeToTell() const
     return fileChangedOnDisk() && (!m_ignoredChange || fileChangedSince(*m_ignoredChange, m_currentFileName));
 }
 
+bool NoteDocument::fileIsThere() const
+{
+    return !m_currentFileName.empty() && identifyFile(m_currentFileName).exists;
+}
+
 void NoteDocument::ignoreDiskChange()
 {
     if (!m_currentFileName.empty())
@@ -469,7 +476,7 @@ bool NoteDocument::mayOverwriteOwnFile()
         m_currentFileName + " was changed by another program since it was opened. Overwrite it?";
     // A deleted file is asked about too: a sync client or the user may have
     // removed it on purpose, and writing would bring it back. It has nothing to merge.
-    if (!identifyFile(m_currentFileName).exists)
+    if (!fileIsThere())
         return m_prompts.askYesNoDefaultNo(question, kQuestionCaption);
     switch (m_prompts.askYesNoMerge(question, kQuestionCaption)) {
     case OverwriteAnswer::Yes:

@@ -117,6 +117,8 @@ public:
     bool fileChangedOnDisk() const;
     // The same, leaving out a change the user chose to ignore as it is now.
     bool fileChangeToTell() const;
+    // Whether the note's file can still be reached, say after such a change.
+    bool fileIsThere() const;
     // The user has seen the change and chose not to reload: it is not told
     // again until the file changes once more, yet a save still asks.
     void ignoreDiskChange();

@@ -20,18 +20,10 @@ constexpr std::array<FormatName, 4> kFormatNames = {
     {{ExportFormat::Pdf, "pdf"}, {ExportFormat::Html, "html"}, {ExportFormat::Markdown, "md"},
      {ExportFormat::PlainText, "txt"}}};
 
-// Where the extension of the file name at the end of `path` begins, or
-// npos; a name's leading dot starts no extension.
-std::size_t extensionStart(const std::string &path)
-{
-    const std::size_t nameStart = path.size() - baseNameOf(path).size();
-    const std::size_t dot = path.rfind('.');
-    return dot != std::string::npos && dot > nameStart ? dot : std::string::npos;
-}
-
 std::string withoutExtension(const std::string &path)
 {
-    return path.substr(0, extensionStart(path));
+    const std::string name = baseNameOf(path);
+    return path.substr(0, path.size() - name.size() + extensionStart(name));
 }
 
 std::string htmlEscaped(std::string_view bytes)

@@ -42,15 +42,23 @@ ChangedOnDiskBar::ChangedOnDiskBar(QWidget *parent)
     hide();
 }
 
-void ChangedOnDiskBar::showFor(const QString &fileName)
+void ChangedOnDiskBar::showFor(const QString &fileName, bool fileThere)
 {
     m_label->setText(fileName + QStringLiteral(" was changed on disk"));
+    m_fileThere = fileThere;
+    offerMergeWhenUseful();
     show();
 }
 
-void ChangedOnDiskBar::setMergeOffered(bool offered)
+void ChangedOnDiskBar::setUnsavedWork(bool unsaved)
 {
-    m_merge->setVisible(offered);
+    m_unsavedWork = unsaved;
+    offerMergeWhenUseful();
+}
+
+void ChangedOnDiskBar::offerMergeWhenUseful()
+{
+    m_merge->setVisible(m_unsavedWork && m_fileThere);
 }
 
 } // namespace quillary

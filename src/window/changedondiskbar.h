@@ -18,10 +18,12 @@ class ChangedOnDiskBar : public QFrame
 public:
     explicit ChangedOnDiskBar(QWidget *parent = nullptr);
 
-    // Shows the bar for the file `fileName`, as the note stores the name.
-    void showFor(const QString &fileName);
-    // Merge is offered only while the note holds work that Reload would lose.
-    void setMergeOffered(bool offered);
+    // Shows the bar for the file `fileName`, as the note stores the name;
+    // `fileThere` is false when the change was the file's removal.
+    void showFor(const QString &fileName, bool fileThere);
+    // Merge is offered only while the note holds work that Reload would
+    // lose, and while there is a file to merge.
+    void setUnsavedWork(bool unsaved);
 
 signals:
     void reloadRequested();
@@ -29,6 +31,10 @@ signals:
     void ignoreRequested();
 
 private:
+    void offerMergeWhenUseful();
+
+    bool m_fileThere = true;
+    bool m_unsavedWork = false;
     QLabel *m_label;
     QPushButton *m_reload;
     QPushButton *m_merge;

@@ -407,7 +407,7 @@ void TfrmMain::noteFileUsed(const std::string &path)
 void TfrmMain::stateChanged()
 {
     updateState();
-    m_changedOnDiskBar->setMergeOffered(m_document.hasUnsavedWork());
+    m_changedOnDiskBar->setUnsavedWork(m_document.hasUnsavedWork());
     findBar->noteChanged();
     m_statusLine->scheduleRefresh();
     m_recovery->noteChanged();
@@ -593,7 +593,7 @@ void TfrmMain::lstSectionsDblClick()
 void TfrmMain::checkFileOnDisk()
 {
     if (m_document.fileChangeToTell())
-        m_changedOnDiskBar->showFor(decodeBytes(m_document.currentFileName()));
+        m_changedOnDiskBar->showFor(decodeBytes(m_document.currentFileName()), m_document.fileIsThere());
     else
         m_changedOnDiskBar->hide();
 }

@@ -134,6 +134,21 @@ TEST_F(MergeFromDisk, TheirChangeToTheLoadedSectionReachesTheEditor)
     EXPECT_EQ(document.loadedSection(), 1);
 }
 
+TEST_F(MergeFromDisk, UndoBringsBackAnAcceptedEditorAsAccepted)
+{
+    open();
+    view.click(1);
+    ASSERT_TRUE(document.loadSectionAfterAsking(1));
+    replaceByRename(note(), "A\r\na1\r\n% ====\r\nB\r\ntheirs\r\n% ====\r\n");
+    ASSERT_TRUE(mergeOwnFile().empty());
+    ASSERT_EQ(view.editor(), Lines{"theirs"});
+
+    document.undo();
+    EXPECT_EQ(view.editor(), Lines{"b1"});
+    EXPECT_TRUE(document.isAccepted()) << "the text before matched its section";
+    EXPECT_EQ(document.loadedSection(), 1);
+}
+
 TEST_F(MergeFromDisk, OneUndoBringsBackTheNoteAndTheUnacceptedTextAndRedoTheMerge)
 {
     open();

@@ -253,6 +253,20 @@ TEST_F(ChangedOnDisk, MergeIsOfferedWhileTheNoteHoldsWorkAndAltGMergesBothChange
     EXPECT_EQ(readBytes(note), "A\r\na1\r\nmine\r\n% ====\r\nB\r\nb1\r\n% ====\r\n");
 }
 
+TEST_F(ChangedOnDisk, MergeIsNotOfferedForADeletedFile)
+{
+    type(QStringLiteral("mine"));
+    ASSERT_EQ(::unlink(note.c_str()), 0);
+    comeBack();
+    ASSERT_TRUE(barShown());
+    auto *merge = bar()->findChild<QPushButton *>(QStringLiteral("btnMerge"));
+    EXPECT_FALSE(merge->isVisible()) << "there is nothing to merge";
+
+    writeBytes(note, original);
+    comeBack();
+    EXPECT_TRUE(merge->isVisible()) << "a file is back";
+}
+
 TEST_F(ChangedOnDisk, ConflictingSectionsAreMarkedInTheListUntilEdited)
 {
     type(QStringLiteral("mine"));
