@@ -107,6 +107,11 @@ int main(int argc, char **argv)
     std::printf("  %-22s %9.1f MB\n", "undo steps hold", double(window.document().history().heldBytes()) / 1e6);
     std::printf("  %-22s %9.1f MB outside the editor's window of %d paragraphs\n", "editor holds",
                 double(editor->heldOutsideBytes()) / 1e6, editor->document()->blockCount());
+    // The rest of the heap is the window's document and Qt's own; what is
+    // resident besides is mostly the libraries' and fonts' files.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("  %-22s %9.1f MB in all, of the resident %.1f MB\n", "heap in use",
+                double(heap.uordblks + heap.hblkhd) / 1e6, accepted);
     std::filesystem::remove(path);
     return 0;
 }
