@@ -3,7 +3,8 @@
 // of one section of lines of 90 to 110 letters and blanks is opened in the
 // real window, a character is typed and the text accepted; the resident
 // memory (after the heap handed back what is free) and the peak are printed
-// against the file's size, with what the section and the undo step hold.
+// against the file's size, with what the section, the undo step and the
+// editor's paragraphs outside its window hold.
 //   bench_acceptmemory [megabytes]     (default 100)
 // Needs no display (offscreen).
 #include "scratchfolders.h"
@@ -104,6 +105,13 @@ int main(int argc, char **argv)
                 untrimmed / fileMb);
     describe("section after", window.document().sections().front(), fileMb);
     std::printf("  %-22s %9.1f MB\n", "undo steps hold", double(window.document().history().heldBytes()) / 1e6);
+    std::printf("  %-22s %9.1f MB outside the editor's window of %d paragraphs\n", "editor holds",
+                double(editor->heldOutsideBytes()) / 1e6, editor->document()->blockCount());
+    // The rest of the heap is the window's document and Qt's own; what is
+    // resident besides is mostly the libraries' and fonts' files.
+    const struct mallinfo2 heap = mallinfo2();
+    std::printf("  %-22s %9.1f MB in all, of the resident %.1f MB\n", "heap in use",
+                double(heap.uordblks + heap.hblkhd) / 1e6, accepted);
     std::filesystem::remove(path);
     return 0;
 }

@@ -53,6 +53,8 @@ std::string encodeText(const QString &text)
             out = writeUtf8(out, c);
     }
     bytes.resize(size_t(out - bytes.data()));
+    // Lines a note keeps would keep the room for the worst case too.
+    bytes.shrink_to_fit();
     return bytes;
 }
 

@@ -17,6 +17,12 @@ void LineStack::push(std::string_view line)
 void LineStack::pushWithBreaks(std::string_view line, const std::vector<std::uint32_t> *breaks)
 {
     if (m_chunks.empty() || m_chunks.back().bytes.size() + line.size() > m_chunks.back().bytes.capacity()) {
+        // A full chunk keeps no room to grow its records into: a big text
+        // would keep half as much again as it needs.
+        if (!m_chunks.empty()) {
+            m_chunks.back().ends.shrink_to_fit();
+            m_chunks.back().breaks.shrink_to_fit();
+        }
         Chunk chunk;
         chunk.bytes.reserve(std::max(chunkBytes, line.size()));
         chunk.firstLine = m_size;
@@ -142,6 +148,16 @@ std::string_view LineStack::at(std::size_t index) const
     const std::size_t inChunk = index - chunk.firstLine;
     const std::size_t start = inChunk == 0 ? 0 : chunk.ends[inChunk - 1];
     return std::string_view(chunk.bytes).substr(start, chunk.ends[inChunk] - start);
+}
+
+std::size_t LineStack::heldBytes() const
+{
+    std::size_t held = m_chunks.capacity() * sizeof(Chunk);
+    for (const Chunk &chunk : m_chunks) {
+        held += chunk.bytes.capacity() + chunk.ends.capacity() * sizeof(std::size_t)
+            + (chunk.breaks.capacity() + chunk.pool.capacity()) * sizeof(std::uint32_t);
+    }
+    return held;
 }
 
 bool LineStack::knowsBreaks(std::size_t index) const

@@ -43,6 +43,8 @@ public:
     std::string_view at(std::size_t index) const;
     // Line `index`, counted from the top (the last pushed).
     std::string_view fromTop(std::size_t index) const { return at(m_size - 1 - index); }
+    // The memory it takes, its bytes and its records of each line with their spare room.
+    std::size_t heldBytes() const;
 
     // Keeps the words and characters of its lines from now on, counting those
     // it holds now, or stops; a line pushed or taken off is counted alone.

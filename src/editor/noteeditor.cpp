@@ -45,6 +45,18 @@ void appendDisplayedLines(const QTextDocument &document, bool endsText, std::vec
     }
 }
 
+// How many lines appendDisplayedLines() gives for `document`, laying it out.
+std::size_t laidOutLineCount(const QTextDocument &document)
+{
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(document.documentLayout());
+    std::size_t count = 0;
+    for (QTextBlock block = document.firstBlock(); block.isValid(); block = block.next()) {
+        layout->ensureBlockLayout(block);
+        count += std::size_t(std::max(1, block.layout()->lineCount()));
+    }
+    return count;
+}
+
 std::size_t byteCount(const std::vector<std::string> &lines)
 {
     std::size_t bytes = 0;
@@ -123,8 +135,12 @@ NoteEditor::NoteEditor(QWidget *parent)
 std::vector<std::string> NoteEditor::lines() const
 {
     checkRememberedBreaks();
+    // Counted first, so that a big text's lines come with no spare room the
+    // note would keep: the breaks learnt meanwhile are remembered, and the
+    // reading below only cuts.
     std::vector<std::string> result;
-    result.reserve(std::size_t(paragraphCount()));
+    result.reserve(displayedLineCountOutside(m_before) + laidOutLineCount(*document())
+                   + displayedLineCountOutside(m_after));
     appendDisplayedOutside(m_before, false, false, result);
     appendDisplayedLines(*document(), m_after.empty(), result);
     appendDisplayedOutside(m_after, true, true, result);

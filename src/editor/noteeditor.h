@@ -95,6 +95,8 @@ public:
     // displayed without laying it out; it learns them while it is idle,
     // all but paragraphs of more than a few pages.
     bool knowsDisplayedLines() const;
+    // The memory the paragraphs outside the window take, with their breaks.
+    std::size_t heldOutsideBytes() const { return m_before.heldBytes() + m_after.heldBytes(); }
 
     // Appends each line on a line of its own: after a text that is empty or
     // ends with a line break comes the line and a break, otherwise a break
@@ -286,6 +288,8 @@ private:
     void showParagraphAtTop(int paragraph);
     void appendDisplayedOutside(const LineStack &lines, bool fromTop, bool endsText,
                                 std::vector<std::string> &result) const;
+    // The lines appendDisplayedOutside() gives for `lines`, at most.
+    std::size_t displayedLineCountOutside(const LineStack &lines) const;
     std::vector<std::string> windowParagraphs() const;
     void replaceDocumentText(const std::vector<std::string> &paragraphs);
 

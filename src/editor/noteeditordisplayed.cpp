@@ -61,6 +61,17 @@ void NoteEditor::appendDisplayedOutside(const LineStack &lines, bool fromTop, bo
     }
 }
 
+std::size_t NoteEditor::displayedLineCountOutside(const LineStack &lines) const
+{
+    std::size_t count = 0;
+    Breaks breaks;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        breaksOf(lines, i, breaks);
+        count += breaks.size() + 1;
+    }
+    return count;
+}
+
 void NoteEditor::breaksOf(const LineStack &lines, std::size_t index, Breaks &breaks) const
 {
     if (!lines.breaksAt(index, breaks)) {

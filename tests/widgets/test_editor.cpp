@@ -223,6 +223,18 @@ TEST(ByteText, ExportsShowTheBytesAsTheEditorDoes)
         EXPECT_EQ(shownUtf8(bytes), decodeBytes(bytes).toStdString());
 }
 
+TEST(ByteText, EncodedTextKeepsNoRoomForTheWorstCase)
+{
+    // An accept keeps the encoded lines: three bytes of room for each
+    // character would stay with every one of them.
+    for (const std::string &bytes : {std::string(100, 'a'), "caf\xc3\xa9 " + std::string(60, 'b'),
+                                     std::string(40, '\xff') + std::string(50, 'c')}) {
+        const std::string encoded = encodeText(decodeBytes(bytes));
+        EXPECT_EQ(encoded, bytes);
+        EXPECT_LT(encoded.capacity(), 2 * encoded.size()) << bytes;
+    }
+}
+
 TEST(ByteText, ValidUtf8ShowsAsItsCharacters)
 {
     EXPECT_EQ(decodeBytes("caf\xc3\xa9 \xe6\xbc\xa2"), QStringLiteral("café 漢"));

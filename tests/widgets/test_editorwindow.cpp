@@ -446,6 +446,16 @@ TEST_F(EditorWindow, LinesMatchAfterTheWidthChanges)
     EXPECT_EQ(firstDifference(windowed.lines(), whole.lines()), "");
 }
 
+TEST_F(EditorWindow, LinesComeWithoutSpareRoom)
+{
+    // The note keeps the lines F4 takes, a million or more of a big text:
+    // room for more would stay with them.
+    scrollTo(200)(windowed, true);
+    const Lines lines = windowed.lines();
+    EXPECT_EQ(firstDifference(lines, whole.lines()), "");
+    EXPECT_LE(lines.capacity(), lines.size() + 1);
+}
+
 TEST_F(EditorWindow, RestoredTextIsHeldInAWindowToo)
 {
     Lines text = sampleText();
@@ -551,6 +561,43 @@ TEST(LineStack, KeepsLinesInOrderAcrossChunks)
     while (!stack.empty()) {
         EXPECT_EQ(stack.pop(), pushed.back());
         pushed.pop_back();
+    }
+}
+
+TEST(LineStack, KeepsLinesAndBreaksExactlyAndLittleElse)
+{
+    // Lines of 100 bytes over twenty chunks, each remembering one break.
+    const auto lineOf = [](std::size_t i) { return std::to_string(i) + std::string(100 - std::to_string(i).size(), 'x'); };
+    constexpr std::size_t count = 200000;
+    LineStack stack;
+    for (std::size_t i = 0; i < count; ++i) {
+        stack.push(lineOf(i));
+        stack.rememberBreaks(i, {std::uint32_t(i % 90 + 1)});
+    }
+    // The bytes, twelve bytes a line besides, and the room of one chunk at
+    // the top: a megabyte of bytes and its lines' records.
+    EXPECT_LE(stack.heldBytes(), 100 * count + 12 * count + (std::size_t(5) << 18));
+
+    // Taken off back into chunks that gave up their room, and pushed again.
+    Lines pushed;
+    for (std::size_t i = 0; i < 30000; ++i)
+        EXPECT_EQ(stack.pop(), lineOf(count - 1 - i));
+    for (std::size_t i = 0; i < 30000; ++i) {
+        pushed.push_back("again " + std::to_string(i));
+        stack.push(pushed.back());
+        if (i % 2)
+            stack.rememberBreaks(stack.size() - 1, {2, 4});
+    }
+    std::vector<std::uint32_t> breaks;
+    for (std::size_t i = 0; i < stack.size(); ++i) {
+        const bool again = i >= count - 30000;
+        const std::size_t inPushed = i - (count - 30000);
+        ASSERT_EQ(stack.at(i), again ? pushed[inPushed] : lineOf(i)) << i;
+        ASSERT_EQ(stack.breaksAt(i, breaks), !again || inPushed % 2) << i;
+        if (!again)
+            ASSERT_EQ(breaks, std::vector<std::uint32_t>{std::uint32_t(i % 90 + 1)}) << i;
+        else if (inPushed % 2)
+            ASSERT_EQ(breaks, (std::vector<std::uint32_t>{2, 4})) << i;
     }
 }
 
