@@ -594,10 +594,11 @@ TEST(LineStack, KeepsLinesAndBreaksExactlyAndLittleElse)
         const std::size_t inPushed = i - (count - 30000);
         ASSERT_EQ(stack.at(i), again ? pushed[inPushed] : lineOf(i)) << i;
         ASSERT_EQ(stack.breaksAt(i, breaks), !again || inPushed % 2) << i;
-        if (!again)
+        if (!again) {
             ASSERT_EQ(breaks, std::vector<std::uint32_t>{std::uint32_t(i % 90 + 1)}) << i;
-        else if (inPushed % 2)
+        } else if (inPushed % 2) {
             ASSERT_EQ(breaks, (std::vector<std::uint32_t>{2, 4})) << i;
+        }
     }
 }
 
