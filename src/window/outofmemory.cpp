@@ -6,10 +6,15 @@
 #include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <utility>
 
 namespace quillary {
 
 namespace {
+
+// Enough for the snapshot's small state and the error box; big enough that
+// the heap takes it straight from the system and gives it straight back.
+constexpr std::size_t kReserveBytes = std::size_t(32) << 20;
 
 void allocationFailed()
 {
@@ -34,6 +39,7 @@ std::string outOfMemoryText(bool unsaved, bool kept)
 
 GuardedApplication::GuardedApplication(int &argc, char **argv)
     : QApplication(argc, argv)
+    , m_reserve(std::malloc(kReserveBytes))
 {
     std::set_new_handler(allocationFailed);
 }
@@ -41,6 +47,7 @@ GuardedApplication::GuardedApplication(int &argc, char **argv)
 GuardedApplication::~GuardedApplication()
 {
     std::set_new_handler(nullptr);
+    std::free(m_reserve);
 }
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event)
@@ -56,6 +63,7 @@ void GuardedApplication::outOfMemory()
 {
     // What the handler allocates and cannot get is thrown to it instead.
     std::set_new_handler(nullptr);
+    std::free(std::exchange(m_reserve, nullptr));
     // First, in case what follows fails too.
     std::fputs("quillary: out of memory\n", stderr);
     try {

@@ -38,6 +38,10 @@ public:
 
 private:
     std::function<void()> m_outOfMemory;
+    // Address space held back from the start and handed back when memory
+    // runs out, so that keeping the note and drawing the box find room
+    // however full the heap is. Never touched, it costs no memory.
+    void *m_reserve = nullptr;
 };
 
 } // namespace quillary
