@@ -491,16 +491,23 @@ int lineAt(QPlainTextEdit &editor, int paragraph, int column)
     return line;
 }
 
-void placeCaret(QPlainTextEdit &editor, const NoteEditor::CaretPlaces &places)
+// The others take the windowed editor's caret and where Up and Down aim
+// from it, which Qt keeps across a run of those keys and of page keys: a
+// caret merely placed there would aim from where it stands.
+void takeWindowedCaret(Players &players, const NoteEditor::CaretPlaces &places)
 {
-    auto positionOf = [&](int paragraph, int column) {
-        const QTextBlock block = editor.document()->findBlockByNumber(paragraph);
-        return block.position() + std::min(column, block.length() - 1);
-    };
-    QTextCursor cursor(editor.document());
-    cursor.setPosition(positionOf(places.anchorParagraph, places.anchorColumn));
-    cursor.setPosition(positionOf(places.paragraph, places.column), QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
+    const int aim = players.windowed.textCursor().verticalMovementX();
+    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
+        auto positionOf = [&](int paragraph, int column) {
+            const QTextBlock block = other->document()->findBlockByNumber(paragraph);
+            return block.position() + std::min(column, block.length() - 1);
+        };
+        QTextCursor cursor(other->document());
+        cursor.setPosition(positionOf(places.anchorParagraph, places.anchorColumn));
+        cursor.setPosition(positionOf(places.paragraph, places.column), QTextCursor::KeepAnchor);
+        cursor.setVerticalMovementX(aim);
+        other->setTextCursor(cursor);
+    }
 }
 
 // The line that fills the top of the view: Qt may leave the one above it
@@ -552,11 +559,10 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
     if ((viewApart == 0 && windowed.caret == whole.caret) || std::abs(viewApart) > paragraphLines
         || std::abs(caretApart - viewApart) > 1)
         return false;
-    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
-        if (!(windowed.caret == whole.caret))
-            placeCaret(*other, windowed.caret);
+    if (!(windowed.caret == whole.caret))
+        takeWindowedCaret(players, windowed.caret);
+    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare})
         showViewOf(players.windowed, *other);
-    }
     return true;
 }
 
@@ -576,13 +582,7 @@ bool verticalMoveCharacterApart(const Action &action, Players &players, const Se
     const NoteEditor::CaretPlaces &b = whole.caret;
     if (a.paragraph != b.paragraph || std::abs(a.column - b.column) > 2)
         return false;
-    const int height = players.windowed.textCursor().verticalMovementX();
-    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
-        placeCaret(*other, a);
-        QTextCursor aiming = other->textCursor();
-        aiming.setVerticalMovementX(height);
-        other->setTextCursor(aiming);
-    }
+    takeWindowedCaret(players, a);
     return true;
 }
 
