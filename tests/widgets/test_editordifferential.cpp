@@ -535,6 +535,28 @@ bool isPageKey(const Action &action)
     return action.act == Act::PageUp || action.act == Act::PageDown;
 }
 
+// Qt keeps the caret's height in the view from the first of a run of page
+// keys until the caret is placed otherwise, and the editor keeps it across
+// its window's moves. The others, placed at the windowed editor's caret,
+// start a new run from there, and cannot take its height: the windowed
+// editor starts one too, its caret placed beside itself, where the view
+// stays, and back.
+void startPageKeysAfresh(QPlainTextEdit &editor)
+{
+    const QTextCursor caret = editor.textCursor();
+    for (const QTextCursor::MoveOperation move : {QTextCursor::StartOfLine, QTextCursor::EndOfLine,
+                                                  QTextCursor::PreviousCharacter, QTextCursor::NextCharacter}) {
+        QTextCursor beside(editor.document());
+        beside.setPosition(caret.position());
+        beside.movePosition(move);
+        if (beside.position() != caret.position() && editor.viewport()->rect().contains(editor.cursorRect(beside))) {
+            editor.setTextCursor(beside);
+            editor.setTextCursor(caret);
+            return;
+        }
+    }
+}
+
 // A page key goes a page from the view, and which line comes to the top
 // turns on whether a paragraph fits the view, measured in fractions of a
 // pixel that Qt sums from where its view last stood. A window built anew
@@ -559,8 +581,10 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
     if ((viewApart == 0 && windowed.caret == whole.caret) || std::abs(viewApart) > paragraphLines
         || std::abs(caretApart - viewApart) > 1)
         return false;
-    if (!(windowed.caret == whole.caret))
+    if (!(windowed.caret == whole.caret)) {
         takeWindowedCaret(players, windowed.caret);
+        startPageKeysAfresh(players.windowed);
+    }
     for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare})
         showViewOf(players.windowed, *other);
     return true;
