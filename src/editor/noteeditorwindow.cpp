@@ -350,6 +350,10 @@ void NoteEditor::forgetParkedCaret()
         return;
     m_parked.reset();
     setCursorWidth(m_caretWidth);
+    // Unless a moved window took it in, the caret is placed anew, even where
+    // its stand-in stood and Qt sees no move: the next page key measures afresh.
+    if (!m_movingWindow)
+        m_pageKeyHeight.reset();
 }
 
 void NoteEditor::unpark()

@@ -347,6 +347,9 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
                {sampleText(), {8, 3747}, {313, 146}}},
     WindowCase{"click_after_an_appended_line", {keys(Qt::Key_Up, 2), appended({"stamp"}), clickedAt(QPoint(43, 44))},
                {sampleText(), {8, 3747}, {313, 146}}},
+    // The caret waits outside where the key puts it: the key places it anew all the same.
+    WindowCase{"page_down_after_control_home_from_the_last_page",
+               {keys(Qt::Key_PageDown), keys(Qt::Key_Home, 1, Qt::ControlModifier), keys(Qt::Key_PageDown)}},
     WindowCase{"page_down_after_dragging_the_bar_and_a_double_click",
                {dragged(40), doubleClickedAt(QPoint(201, 146)), keys(Qt::Key_PageDown)},
                {mixedText(59, 3000, 7), {54, 12411}, {371, 152}}},
