@@ -52,7 +52,14 @@ void NoteEditor::pageKey(QKeyEvent *event)
         : QTextCursor::MoveAnchor;
     ensureCursorVisible();
     const QTextCursor before = textCursor();
-    const PageKeyHeight kept = m_pageKeyHeight.value_or(PageKeyHeight{caretTop(before), false});
+    if (m_pageKeyHeight && m_pageKeyHeight->placedAnewFrom) {
+        const TextPlace from = *m_pageKeyHeight->placedAnewFrom;
+        const TextPlace now = placeOf(before.position());
+        if (now.paragraph != from.paragraph || now.column != from.column)
+            m_pageKeyHeight.reset();
+    }
+    PageKeyHeight kept = m_pageKeyHeight.value_or(PageKeyHeight{caretTop(before), false, std::nullopt});
+    kept.placedAnewFrom.reset();
     // At the text's first or last page Qt takes the caret to its first or last line.
     const bool atEdge = up ? windowStart() == 0 && verticalScrollBar()->value() == 0 : showsDocumentEnd();
     {

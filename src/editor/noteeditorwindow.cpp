@@ -348,12 +348,12 @@ void NoteEditor::forgetParkedCaret()
 {
     if (!m_parked)
         return;
+    // Unless a moved window took it in, the caret is placed anew, maybe
+    // where its stand-in stands, a move Qt does not see.
+    if (!m_movingWindow && m_pageKeyHeight)
+        m_pageKeyHeight->placedAnewFrom = m_parked->position;
     m_parked.reset();
     setCursorWidth(m_caretWidth);
-    // Unless a moved window took it in, the caret is placed anew, even where
-    // its stand-in stood and Qt sees no move: the next page key measures afresh.
-    if (!m_movingWindow)
-        m_pageKeyHeight.reset();
 }
 
 void NoteEditor::unpark()
@@ -430,9 +430,11 @@ void NoteEditor::prepareWindowForKey(QKeyEvent *event)
 
 void NoteEditor::bringWholeText()
 {
-    forgetParkedCaret();
+    // The window takes a waiting caret in where it waits, as Select All
+    // finds it over the whole text.
     if (isWindowed())
         bringIntoWindow(0, paragraphCount() - 1);
+    forgetParkedCaret();
 }
 
 void NoteEditor::contextMenuEvent(QContextMenuEvent *event)

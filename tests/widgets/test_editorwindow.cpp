@@ -350,6 +350,10 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     // The caret waits outside where the key puts it: the key places it anew all the same.
     WindowCase{"page_down_after_control_home_from_the_last_page",
                {keys(Qt::Key_PageDown), keys(Qt::Key_Home, 1, Qt::ControlModifier), keys(Qt::Key_PageDown)}},
+    // Select All leaves the caret at the end, where it waits: no move, so the height stays.
+    WindowCase{"page_up_after_select_all_with_the_caret_waiting_at_the_end",
+               {keys(Qt::Key_Up, 5), keys(Qt::Key_PageDown, 2), scrollTo(0), keys(Qt::Key_A, 1, Qt::ControlModifier),
+                keys(Qt::Key_PageUp)}},
     WindowCase{"page_down_after_dragging_the_bar_and_a_double_click",
                {dragged(40), doubleClickedAt(QPoint(201, 146)), keys(Qt::Key_PageDown)},
                {mixedText(59, 3000, 7), {54, 12411}, {371, 152}}},
