@@ -11,13 +11,11 @@
 // view after a resize over line counts it estimated), the others are
 // brought to the windowed editor's state, each in a function of its own.
 //
-// Still found, and not yet mended: Shift+Down pressed 18 times in a window
-// of 6 paragraphs after a resize and page keys, ends the selection 24
-// characters further along its last paragraph than over the whole text
-// (QUILLARY_EDITOR_DIFF_REPLAY=585:6,10,13,14,15,16,20,37,39,40,41,42).
-// Until then scripts/fuzz.sh plays it, not ctest.
+// It plays cases for a time, not a count: a slow machine plays fewer of
+// them, all from the same first seed. ctest plays it briefly; scripts/fuzz.sh
+// plays it for longer from a seed of the moment.
 //
-// QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
+// QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20); a case begun plays to its end
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
 // QUILLARY_EDITOR_DIFF_REPLAY   "seed" or "seed:i,j,k": one case, or only its actions i, j, k
 #include "editor/noteeditor.h"
@@ -34,11 +32,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -590,12 +590,26 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
     return true;
 }
 
+// Whether Up or Down lands at `columns` of the windowed editor's paragraph
+// `paragraph`, on one displayed line, for aims that share the whole pixel
+// `x` (Qt measures text in 64ths of a pixel).
+bool landWithinAPixel(NoteEditor &windowed, int paragraph, std::initializer_list<int> columns, int x)
+{
+    const QTextBlock block = windowed.document()->findBlockByNumber(paragraph - windowed.windowStart());
+    const QTextLine line = block.layout()->lineForTextPosition(*columns.begin());
+    std::set<int> landings;
+    for (int sixtyfourth = 0; sixtyfourth < 64; ++sixtyfourth)
+        landings.insert(line.xToCursor(x + sixtyfourth / 64.0));
+    return std::all_of(columns.begin(), columns.end(), [&](int column) { return landings.count(column) > 0; });
+}
+
 // Up and Down aim at a height Qt keeps in fractions of a pixel, taken from
 // where the caret was placed, at the width of that moment. The editor can
 // set it only in whole pixels across a move of the window (all QTextCursor
 // lets one set), and a window built anew takes it from its fresh layout, so
 // the caret may land a character apart: beside it, or, where a line ends in
-// a blank, past it at the next line's start. That much is taken as
+// a blank, past it at the next line's start; or, where the aim falls at the
+// end of a right-to-left run, at the run's other end. That much is taken as
 // agreement, and the others' carets follow the windowed one's and aim at
 // its height.
 bool verticalMoveCharacterApart(const Action &action, Players &players, const Seen &windowed, const Seen &whole)
@@ -604,7 +618,9 @@ bool verticalMoveCharacterApart(const Action &action, Players &players, const Se
         return false;
     const NoteEditor::CaretPlaces &a = windowed.caret;
     const NoteEditor::CaretPlaces &b = whole.caret;
-    if (a.paragraph != b.paragraph || std::abs(a.column - b.column) > 2)
+    const int x = players.windowed.textCursor().verticalMovementX();
+    if (a.paragraph != b.paragraph
+        || (std::abs(a.column - b.column) > 2 && !landWithinAPixel(players.windowed, a.paragraph, {a.column, b.column}, x)))
         return false;
     takeWindowedCaret(players, a);
     return true;
@@ -734,8 +750,8 @@ TEST(EditorDifferential, RandomActionsAgreeOnEveryEditor)
     const auto seconds = std::chrono::seconds(environmentNumber("QUILLARY_EDITOR_DIFF_SECONDS", 20));
     const auto end = std::chrono::steady_clock::now() + seconds;
     unsigned seed = unsigned(environmentNumber("QUILLARY_EDITOR_DIFF_SEED", 1));
-    int cases = 0;
-    for (; std::chrono::steady_clock::now() < end; ++seed, ++cases) {
+    const unsigned first = seed;
+    for (; std::chrono::steady_clock::now() < end; ++seed) {
         const Case c = makeCase(seed);
         if (const std::optional<std::string> failure = run(c, allActions(c))) {
             const std::vector<std::size_t> fewest = shrink(c, allActions(c));
@@ -743,7 +759,7 @@ TEST(EditorDifferential, RandomActionsAgreeOnEveryEditor)
             return;
         }
     }
-    std::printf("%d cases played\n", cases);
+    std::printf("cases %u to %u played\n", first, seed - 1);
 }
 
 } // namespace
