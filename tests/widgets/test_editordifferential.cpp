@@ -226,9 +226,10 @@ Case makeCase(unsigned seed)
     return c;
 }
 
-// The three editors of one case, loaded and shown alike.
+// The editors of one case, loaded and shown alike: the bare one only where
+// the case plays it.
 struct Players {
-    explicit Players(const Case &c)
+    explicit Players(const Case &c) : playsBare(c.bare)
     {
         windowed.setWindowLimits(c.limits);
         for (QPlainTextEdit *editor : all()) {
@@ -257,7 +258,20 @@ struct Players {
         return text;
     }
 
-    std::vector<QPlainTextEdit *> all() { return {&windowed, &whole, &bare}; }
+    std::vector<QPlainTextEdit *> others()
+    {
+        if (playsBare)
+            return {&whole, &bare};
+        return {&whole};
+    }
+    std::vector<QPlainTextEdit *> all()
+    {
+        std::vector<QPlainTextEdit *> editors = others();
+        editors.insert(editors.begin(), &windowed);
+        return editors;
+    }
+
+    const bool playsBare;
 
     NoteEditor windowed;
     NoteEditor whole;
@@ -497,7 +511,7 @@ int lineAt(QPlainTextEdit &editor, int paragraph, int column)
 void takeWindowedCaret(Players &players, const NoteEditor::CaretPlaces &places)
 {
     const int aim = players.windowed.textCursor().verticalMovementX();
-    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
+    for (QPlainTextEdit *other : players.others()) {
         auto positionOf = [&](int paragraph, int column) {
             const QTextBlock block = other->document()->findBlockByNumber(paragraph);
             return block.position() + std::min(column, block.length() - 1);
@@ -585,7 +599,7 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
         takeWindowedCaret(players, windowed.caret);
         startPageKeysAfresh(players.windowed);
     }
-    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare})
+    for (QPlainTextEdit *other : players.others())
         showViewOf(players.windowed, *other);
     return true;
 }
@@ -659,8 +673,6 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
             }
             std::vector<Seen> seenNow;
             for (QPlainTextEdit *editor : players.all()) {
-                if (editor == &players.bare && !c.bare)
-                    continue;
                 clipboard->setText(QString::fromStdString(shared));
                 editor->setFocus();
                 play(action, *editor);
