@@ -137,9 +137,9 @@ int NoteEditor::textEndPageStep() const
             outside.endLayout();
         }
         const int count = layout->lineCount();
-        // Only the text's last paragraph has the bottom margin.
-        y += (count > 0 ? layout->lineAt(count - 1).naturalTextRect().bottom() : 0)
-            + (paragraph + 1 == paragraphCount() ? margin : 0);
+        // As tall as Qt makes a block: to its last line's top and that line's
+        // height rounded up. Only the text's last paragraph has the bottom margin.
+        y += layout->boundingRect().bottom() + (paragraph + 1 == paragraphCount() ? margin : 0);
         if (y > visible) {
             int line = 0;
             while (line < count && layout->lineAt(line).naturalTextRect().top() < y - visible)

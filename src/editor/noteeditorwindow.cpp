@@ -502,7 +502,9 @@ void NoteEditor::syncSectionBar()
     if (!windowed || m_sectionBar->isSliderDown())
         return;
     const QScopedValueRollback<bool> guard(m_syncingBars, true);
-    const int page = std::max(1, verticalScrollBar()->pageStep());
+    // The page Qt counts at the text's end; the document's own bar counts it at the window's.
+    const int page =
+        std::max(1, window().end < paragraphCount() ? textEndPageStep() : verticalScrollBar()->pageStep());
     // As far as the paragraph at the top of the view when it shows the
     // text's end, and a step more when that view begins inside it: the
     // paragraph after it cannot come to the top, so the view stops at the end.

@@ -381,7 +381,15 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     // Taller lines of other scripts at the text's end than at the window's.
     WindowCase{"wheel_turned_by_more_than_a_page_far_from_the_end_then_a_click",
                {scrollTo(13), wheeled(600), clickedAt(QPoint(136, 52))},
-               {mixedText(104, 600, 7), {20, 3781}, {272, 139}}}),
+               {mixedText(104, 600, 7), {20, 3781}, {272, 139}}},
+    WindowCase{"bar_to_its_end_from_the_start_then_a_click",
+               {keys(Qt::Key_Home, 1, Qt::ControlModifier), scrollTo(74), clickedAt(QPoint(40, 150))},
+               {[] {
+                    Lines text = shortParagraphsWith(60, -1, "");
+                    text.insert(text.end(), 15, "\xe6\xbc\xa2\xe5\xad\x97 tall");
+                    return text;
+                }(),
+                {20, 4000}, {300, 200}}}),
     quillary::RowName());
 
 TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
