@@ -524,11 +524,23 @@ void takeWindowedCaret(Players &players, const NoteEditor::CaretPlaces &places)
     }
 }
 
-// The line that fills the top of the view: Qt may leave the one above it
-// showing a pixel, when it places the view in fractions of a pixel.
+// The start of the line that fills the top of the view: Qt may leave the
+// one above it showing a pixel, when it places the view in fractions of a
+// pixel. Found by its height: the place at a line's left edge may be where
+// the line above ends, in right-to-left text.
 QTextCursor topOfView(QPlainTextEdit &editor)
 {
-    return editor.cursorForPosition(QPoint(0, editor.fontMetrics().lineSpacing() / 2));
+    const int y = editor.fontMetrics().lineSpacing() / 2;
+    const QTextBlock block = editor.cursorForPosition(QPoint(0, y)).block();
+    QTextCursor top(block);
+    for (int line = 1; line < block.layout()->lineCount(); ++line) {
+        QTextCursor start(block);
+        start.setPosition(block.position() + block.layout()->lineAt(line).textStart());
+        if (editor.cursorRect(start).top() > y)
+            break;
+        top = start;
+    }
+    return top;
 }
 
 // Laying a text out anew at another width, Qt keeps the view's top line,
