@@ -15,6 +15,13 @@
 // them, all from the same first seed. ctest plays it briefly; scripts/fuzz.sh
 // plays it for longer from a seed of the moment.
 //
+// Still found beyond the first seeds ctest reaches, and not yet mended: Page
+// Up with the caret far above the view after a run of page keys ends it at
+// the view's top where Qt ends it near the bottom
+// (QUILLARY_EDITOR_DIFF_REPLAY=2794:4,8,9,10,11,12); Page Up in a paragraph
+// of 8 000 characters ends it 148 characters apart
+// (QUILLARY_EDITOR_DIFF_REPLAY=1000962:1,2,3,4).
+//
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20); a case begun plays to its end
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
 // QUILLARY_EDITOR_DIFF_REPLAY   "seed" or "seed:i,j,k": one case, or only its actions i, j, k
