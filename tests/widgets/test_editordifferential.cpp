@@ -8,8 +8,9 @@
 //
 // Where Qt itself answers from state a moved window cannot carry over (the
 // height page keys keep, fractions of the height Up and Down aim at, the
-// view after a resize over line counts it estimated), the others are
-// brought to the windowed editor's state, each in a function of its own.
+// view after a resize over line counts it estimated, the lines the wheel
+// turns over paragraphs not laid out), the others are brought to the
+// windowed editor's state, or all to the same, each in a function of its own.
 //
 // It plays cases for a time, not a count: a slow machine plays fewer of
 // them, all from the same first seed. ctest plays it briefly; scripts/fuzz.sh
@@ -291,6 +292,14 @@ QScrollBar *barOf(QPlainTextEdit &editor)
     return own && own->isVisible() ? own : editor.verticalScrollBar();
 }
 
+// Lays out `editor`'s paragraphs before `end`, all of them when it is none.
+void layOutBefore(QPlainTextEdit &editor, const QTextBlock &end = {})
+{
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(editor.document()->documentLayout());
+    for (QTextBlock block = editor.document()->begin(); block.isValid() && block != end; block = block.next())
+        layout->ensureBlockLayout(block);
+}
+
 void play(const Action &action, QPlainTextEdit &editor)
 {
     auto keys = [&](Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
@@ -327,6 +336,10 @@ void play(const Action &action, QPlainTextEdit &editor)
     case Act::Undo: keys(Qt::Key_Z, Qt::ControlModifier); break;
     case Act::Redo: keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); break;
     case Act::Wheel: {
+        // Qt turns the view by lines it counts, one for each paragraph it has
+        // not laid out, and which those are differs with each editor's past
+        // (the windowed one lays out a page above its end for its bar).
+        layOutBefore(editor);
         const QPointF at(20, 20);
         QWheelEvent wheel(at, editor.viewport()->mapToGlobal(at), QPoint(), QPoint(0, action.a), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -340,10 +353,8 @@ void play(const Action &action, QPlainTextEdit &editor)
             bar->setValue(action.a);
         else {
             // Counted from laid-out paragraphs: Qt counts one line for each it has not laid out yet.
-            auto *layout = qobject_cast<QPlainTextDocumentLayout *>(editor.document()->documentLayout());
             const QTextBlock target = editor.document()->findBlockByNumber(action.a);
-            for (QTextBlock block = editor.document()->begin(); block != target; block = block.next())
-                layout->ensureBlockLayout(block);
+            layOutBefore(editor, target);
             bar->setValue(target.firstLineNumber());
         }
         break;
