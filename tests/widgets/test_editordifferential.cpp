@@ -353,7 +353,9 @@ void play(const Action &action, QPlainTextEdit &editor)
             bar->setValue(action.a);
         else {
             // Counted from laid-out paragraphs: Qt counts one line for each it has not laid out yet.
-            const QTextBlock target = editor.document()->findBlockByNumber(action.a);
+            // Past the last paragraph, as the section bar, to the end.
+            const QTextBlock target =
+                editor.document()->findBlockByNumber(std::min(action.a, editor.document()->blockCount() - 1));
             layOutBefore(editor, target);
             bar->setValue(target.firstLineNumber());
         }
