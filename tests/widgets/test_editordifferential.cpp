@@ -14,7 +14,8 @@
 //
 // It plays cases for a time, not a count: a slow machine plays fewer of
 // them, all from the same first seed. ctest plays it briefly; scripts/fuzz.sh
-// plays it for longer from a seed of the moment.
+// plays it for longer from a seed of the moment. The cases that once found a
+// difference are played every time as well.
 //
 // Still found beyond the first seeds ctest reaches, and not yet mended: Page
 // Up with the caret far above the view after a run of page keys ends it at
@@ -773,6 +774,29 @@ unsigned long environmentNumber(const char *name, unsigned long fallback)
     return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
 }
 
+// Plays case `seed`; on a difference, the shrunk case and its replay line.
+std::optional<std::string> failureOf(unsigned seed)
+{
+    const Case c = makeCase(seed);
+    const std::optional<std::string> failure = run(c, allActions(c));
+    if (!failure)
+        return std::nullopt;
+    const std::vector<std::size_t> fewest = shrink(c, allActions(c));
+    return report(c, fewest, run(c, fewest).value_or(*failure));
+}
+
+// Cases that once found a fault of the editor's or a state the others were
+// not brought to, beyond the first seeds the timed test reaches.
+TEST(EditorDifferential, CasesThatOnceDifferAgree)
+{
+    if (std::getenv("QUILLARY_EDITOR_DIFF_REPLAY"))
+        GTEST_SKIP() << "replaying one case";
+    for (const unsigned seed : {196u, 585u, 655u, 659u, 1151u, 1402u, 2030u, 609994769u, 609995433u}) {
+        if (const std::optional<std::string> failure = failureOf(seed))
+            ADD_FAILURE() << *failure;
+    }
+}
+
 TEST(EditorDifferential, RandomActionsAgreeOnEveryEditor)
 {
     if (const char *replay = std::getenv("QUILLARY_EDITOR_DIFF_REPLAY")) {
@@ -796,10 +820,8 @@ TEST(EditorDifferential, RandomActionsAgreeOnEveryEditor)
     unsigned seed = unsigned(environmentNumber("QUILLARY_EDITOR_DIFF_SEED", 1));
     const unsigned first = seed;
     for (; std::chrono::steady_clock::now() < end; ++seed) {
-        const Case c = makeCase(seed);
-        if (const std::optional<std::string> failure = run(c, allActions(c))) {
-            const std::vector<std::size_t> fewest = shrink(c, allActions(c));
-            ADD_FAILURE() << report(c, fewest, run(c, fewest).value_or(*failure));
+        if (const std::optional<std::string> failure = failureOf(seed)) {
+            ADD_FAILURE() << *failure;
             return;
         }
     }
