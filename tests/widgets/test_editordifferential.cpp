@@ -50,6 +50,7 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillary {
@@ -673,6 +674,23 @@ bool verticalMoveCharacterApart(const Action &action, Players &players, const Se
     return true;
 }
 
+// Where the windowed editor's window stands: the paragraphs before it and
+// after it, which an edit inside it leaves alone.
+std::pair<int, int> windowOf(NoteEditor &windowed)
+{
+    return {windowed.windowStart(),
+            windowed.paragraphCount() - windowed.windowStart() - windowed.document()->blockCount()};
+}
+
+// A moved window clears the windowed editor's undo steps, and the others'
+// go too: Qt merges typing into the step before it, which the windowed
+// editor no longer has, so the same number of steps may undo more there.
+void forgetUndoSteps(Players &players)
+{
+    for (QPlainTextEdit *other : players.others())
+        other->document()->clearUndoRedoStacks();
+}
+
 // An action as the steps compared one by one: each Up, Down and page key on
 // its own, as a character or a line apart after one may be more after the next.
 std::vector<Action> comparedSteps(const Action &action)
@@ -704,6 +722,7 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
                 const QPoint at(action.a, action.b);
                 action.b = players.windowed.cursorRect(players.windowed.cursorForPosition(at)).center().y();
             }
+            const std::pair<int, int> windowBefore = windowOf(players.windowed);
             std::vector<Seen> seenNow;
             for (QPlainTextEdit *editor : players.all()) {
                 clipboard->setText(QString::fromStdString(shared));
@@ -717,6 +736,8 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
                 seenNow.push_back(std::move(s));
             }
             shared = seenNow.front().clipboard;
+            if (windowOf(players.windowed) != windowBefore)
+                forgetUndoSteps(players);
             if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])
                 || verticalMoveCharacterApart(action, players, seenNow[0], seenNow[1])) {
                 for (Seen &other : seenNow)
@@ -791,7 +812,7 @@ TEST(EditorDifferential, CasesThatOnceDifferAgree)
 {
     if (std::getenv("QUILLARY_EDITOR_DIFF_REPLAY"))
         GTEST_SKIP() << "replaying one case";
-    for (const unsigned seed : {196u, 585u, 655u, 659u, 1151u, 1402u, 2030u, 609994769u, 609995433u}) {
+    for (const unsigned seed : {196u, 585u, 655u, 659u, 1151u, 1402u, 2030u, 147093157u, 609994769u, 609995433u}) {
         if (const std::optional<std::string> failure = failureOf(seed))
             ADD_FAILURE() << *failure;
     }
