@@ -22,7 +22,9 @@
 // the view's top where Qt ends it near the bottom
 // (QUILLARY_EDITOR_DIFF_REPLAY=2794:4,8,9,10,11,12); Page Up in a paragraph
 // of 8 000 characters ends it 148 characters apart
-// (QUILLARY_EDITOR_DIFF_REPLAY=1000962:1,2,3,4).
+// (QUILLARY_EDITOR_DIFF_REPLAY=1000962:1,2,3,4); Ctrl+Z after a paste and
+// typing moves the window before it undoes, which takes the steps it would
+// undo (QUILLARY_EDITOR_DIFF_REPLAY=492905620:6,8,9,10,11,12).
 //
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20); a case begun plays to its end
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
