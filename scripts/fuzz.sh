@@ -4,16 +4,17 @@
 # note file, the settings file and the recovery snapshot), the note
 # search and the three-way merge of notes for a bounded time, starting
 # from the committed seed corpus; then, when the widget tests are built in
-# build/, plays the editor's differential test on seeds of the moment.
+# build/, plays the editor's differential test on seeds of the moment, for
+# longer than ctest plays it from its first seed.
 #   scripts/fuzz.sh [build-folder]      (default: build-fuzz in the repository)
 #   FUZZ_SECONDS=300 scripts/fuzz.sh    (default: 30 seconds for each reader)
-#   FUZZ_EDITOR_SECONDS=600 ...         (default: FUZZ_SECONDS; 0 skips the editor)
+#   FUZZ_EDITOR_SECONDS=600 ...         (default: 300; 0 skips the editor)
 set -euo pipefail
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$root/build-fuzz}
 seconds=${FUZZ_SECONDS:-30}
-editor_seconds=${FUZZ_EDITOR_SECONDS:-$seconds}
+editor_seconds=${FUZZ_EDITOR_SECONDS:-300}
 
 # Optimised, so that the bounded time covers more inputs; with the debug
 # information a crash's stack names its lines.

@@ -6,8 +6,8 @@
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 bash "$root/scripts/setup.sh" test
-# The editor's differential test is played by fuzz.sh by hand, not here,
-# until the faults it still finds are mended.
+# ctest plays the editor's differential test briefly; fuzz.sh plays it for
+# longer when run by hand.
 FUZZ_SECONDS=${FUZZ_SECONDS:-30} FUZZ_EDITOR_SECONDS=0 bash "$root/scripts/fuzz.sh" "$root/build-fuzz"
 ctest --test-dir "$root/build" --output-on-failure -j"$(nproc)"
 # The package, from its own Release build: lintian's verdict, then installed,

@@ -346,6 +346,9 @@ private:
     struct PageKeyHeight {
         qreal y = 0;
         bool forgottenByQt = false;
+        // Where a caret waiting outside stood when it was placed anew: placed
+        // elsewhere, it moved, also where its stand-in stood and Qt saw no move.
+        std::optional<TextPlace> placedAnewFrom;
     };
     std::optional<PageKeyHeight> m_pageKeyHeight;
     bool m_paging = false;

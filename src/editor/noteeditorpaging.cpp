@@ -52,7 +52,14 @@ void NoteEditor::pageKey(QKeyEvent *event)
         : QTextCursor::MoveAnchor;
     ensureCursorVisible();
     const QTextCursor before = textCursor();
-    const PageKeyHeight kept = m_pageKeyHeight.value_or(PageKeyHeight{caretTop(before), false});
+    if (m_pageKeyHeight && m_pageKeyHeight->placedAnewFrom) {
+        const TextPlace from = *m_pageKeyHeight->placedAnewFrom;
+        const TextPlace now = placeOf(before.position());
+        if (now.paragraph != from.paragraph || now.column != from.column)
+            m_pageKeyHeight.reset();
+    }
+    PageKeyHeight kept = m_pageKeyHeight.value_or(PageKeyHeight{caretTop(before), false, std::nullopt});
+    kept.placedAnewFrom.reset();
     // At the text's first or last page Qt takes the caret to its first or last line.
     const bool atEdge = up ? windowStart() == 0 && verticalScrollBar()->value() == 0 : showsDocumentEnd();
     {
@@ -130,9 +137,9 @@ int NoteEditor::textEndPageStep() const
             outside.endLayout();
         }
         const int count = layout->lineCount();
-        // Only the text's last paragraph has the bottom margin.
-        y += (count > 0 ? layout->lineAt(count - 1).naturalTextRect().bottom() : 0)
-            + (paragraph + 1 == paragraphCount() ? margin : 0);
+        // As tall as Qt makes a block: to its last line's top and that line's
+        // height rounded up. Only the text's last paragraph has the bottom margin.
+        y += layout->boundingRect().bottom() + (paragraph + 1 == paragraphCount() ? margin : 0);
         if (y > visible) {
             int line = 0;
             while (line < count && layout->lineAt(line).naturalTextRect().top() < y - visible)

@@ -348,6 +348,10 @@ void NoteEditor::forgetParkedCaret()
 {
     if (!m_parked)
         return;
+    // Unless a moved window took it in, the caret is placed anew, maybe
+    // where its stand-in stands, a move Qt does not see.
+    if (!m_movingWindow && m_pageKeyHeight)
+        m_pageKeyHeight->placedAnewFrom = m_parked->position;
     m_parked.reset();
     setCursorWidth(m_caretWidth);
 }
@@ -426,9 +430,11 @@ void NoteEditor::prepareWindowForKey(QKeyEvent *event)
 
 void NoteEditor::bringWholeText()
 {
-    forgetParkedCaret();
+    // The window takes a waiting caret in where it waits, as Select All
+    // finds it over the whole text.
     if (isWindowed())
         bringIntoWindow(0, paragraphCount() - 1);
+    forgetParkedCaret();
 }
 
 void NoteEditor::contextMenuEvent(QContextMenuEvent *event)
@@ -496,7 +502,9 @@ void NoteEditor::syncSectionBar()
     if (!windowed || m_sectionBar->isSliderDown())
         return;
     const QScopedValueRollback<bool> guard(m_syncingBars, true);
-    const int page = std::max(1, verticalScrollBar()->pageStep());
+    // The page Qt counts at the text's end; the document's own bar counts it at the window's.
+    const int page =
+        std::max(1, window().end < paragraphCount() ? textEndPageStep() : verticalScrollBar()->pageStep());
     // As far as the paragraph at the top of the view when it shows the
     // text's end, and a step more when that view begins inside it: the
     // paragraph after it cannot come to the top, so the view stops at the end.

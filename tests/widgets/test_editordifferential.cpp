@@ -8,16 +8,25 @@
 //
 // Where Qt itself answers from state a moved window cannot carry over (the
 // height page keys keep, fractions of the height Up and Down aim at, the
-// view after a resize over line counts it estimated), the others are
-// brought to the windowed editor's state, each in a function of its own.
+// view after a resize over line counts it estimated, the lines the wheel
+// turns over paragraphs not laid out), the others are brought to the
+// windowed editor's state, or all to the same, each in a function of its own.
 //
-// Still found, and not yet mended: Shift+Down pressed 18 times in a window
-// of 6 paragraphs after a resize and page keys, ends the selection 24
-// characters further along its last paragraph than over the whole text
-// (QUILLARY_EDITOR_DIFF_REPLAY=585:6,10,13,14,15,16,20,37,39,40,41,42).
-// Until then scripts/fuzz.sh plays it, not ctest.
+// It plays cases for a time, not a count: a slow machine plays fewer of
+// them, all from the same first seed. ctest plays it briefly; scripts/fuzz.sh
+// plays it for longer from a seed of the moment. The cases that once found a
+// difference are played every time as well.
 //
-// QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20)
+// Still found beyond the first seeds ctest reaches, and not yet mended: Page
+// Up with the caret far above the view after a run of page keys ends it at
+// the view's top where Qt ends it near the bottom
+// (QUILLARY_EDITOR_DIFF_REPLAY=2794:4,8,9,10,11,12); Page Up in a paragraph
+// of 8 000 characters ends it 148 characters apart
+// (QUILLARY_EDITOR_DIFF_REPLAY=1000962:1,2,3,4); Ctrl+Z after a paste and
+// typing moves the window before it undoes, which takes the steps it would
+// undo (QUILLARY_EDITOR_DIFF_REPLAY=492905620:6,8,9,10,11,12).
+//
+// QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20); a case begun plays to its end
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
 // QUILLARY_EDITOR_DIFF_REPLAY   "seed" or "seed:i,j,k": one case, or only its actions i, j, k
 #include "editor/noteeditor.h"
@@ -34,13 +43,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace quillary {
@@ -226,9 +238,10 @@ Case makeCase(unsigned seed)
     return c;
 }
 
-// The three editors of one case, loaded and shown alike.
+// The editors of one case, loaded and shown alike: the bare one only where
+// the case plays it.
 struct Players {
-    explicit Players(const Case &c)
+    explicit Players(const Case &c) : playsBare(c.bare)
     {
         windowed.setWindowLimits(c.limits);
         for (QPlainTextEdit *editor : all()) {
@@ -257,7 +270,20 @@ struct Players {
         return text;
     }
 
-    std::vector<QPlainTextEdit *> all() { return {&windowed, &whole, &bare}; }
+    std::vector<QPlainTextEdit *> others()
+    {
+        if (playsBare)
+            return {&whole, &bare};
+        return {&whole};
+    }
+    std::vector<QPlainTextEdit *> all()
+    {
+        std::vector<QPlainTextEdit *> editors = others();
+        editors.insert(editors.begin(), &windowed);
+        return editors;
+    }
+
+    const bool playsBare;
 
     NoteEditor windowed;
     NoteEditor whole;
@@ -268,6 +294,14 @@ QScrollBar *barOf(QPlainTextEdit &editor)
 {
     QScrollBar *own = editor.findChild<QScrollBar *>(QStringLiteral("sectionScrollBar"));
     return own && own->isVisible() ? own : editor.verticalScrollBar();
+}
+
+// Lays out `editor`'s paragraphs before `end`, all of them when it is none.
+void layOutBefore(QPlainTextEdit &editor, const QTextBlock &end = {})
+{
+    auto *layout = qobject_cast<QPlainTextDocumentLayout *>(editor.document()->documentLayout());
+    for (QTextBlock block = editor.document()->begin(); block.isValid() && block != end; block = block.next())
+        layout->ensureBlockLayout(block);
 }
 
 void play(const Action &action, QPlainTextEdit &editor)
@@ -306,6 +340,10 @@ void play(const Action &action, QPlainTextEdit &editor)
     case Act::Undo: keys(Qt::Key_Z, Qt::ControlModifier); break;
     case Act::Redo: keys(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier); break;
     case Act::Wheel: {
+        // Qt turns the view by lines it counts, one for each paragraph it has
+        // not laid out, and which those are differs with each editor's past
+        // (the windowed one lays out a page above its end for its bar).
+        layOutBefore(editor);
         const QPointF at(20, 20);
         QWheelEvent wheel(at, editor.viewport()->mapToGlobal(at), QPoint(), QPoint(0, action.a), Qt::NoButton,
                           Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -319,10 +357,10 @@ void play(const Action &action, QPlainTextEdit &editor)
             bar->setValue(action.a);
         else {
             // Counted from laid-out paragraphs: Qt counts one line for each it has not laid out yet.
-            auto *layout = qobject_cast<QPlainTextDocumentLayout *>(editor.document()->documentLayout());
-            const QTextBlock target = editor.document()->findBlockByNumber(action.a);
-            for (QTextBlock block = editor.document()->begin(); block != target; block = block.next())
-                layout->ensureBlockLayout(block);
+            // Past the last paragraph, as the section bar, to the end.
+            const QTextBlock target =
+                editor.document()->findBlockByNumber(std::min(action.a, editor.document()->blockCount() - 1));
+            layOutBefore(editor, target);
             bar->setValue(target.firstLineNumber());
         }
         break;
@@ -491,23 +529,42 @@ int lineAt(QPlainTextEdit &editor, int paragraph, int column)
     return line;
 }
 
-void placeCaret(QPlainTextEdit &editor, const NoteEditor::CaretPlaces &places)
+// The others take the windowed editor's caret and where Up and Down aim
+// from it, which Qt keeps across a run of those keys and of page keys: a
+// caret merely placed there would aim from where it stands.
+void takeWindowedCaret(Players &players, const NoteEditor::CaretPlaces &places)
 {
-    auto positionOf = [&](int paragraph, int column) {
-        const QTextBlock block = editor.document()->findBlockByNumber(paragraph);
-        return block.position() + std::min(column, block.length() - 1);
-    };
-    QTextCursor cursor(editor.document());
-    cursor.setPosition(positionOf(places.anchorParagraph, places.anchorColumn));
-    cursor.setPosition(positionOf(places.paragraph, places.column), QTextCursor::KeepAnchor);
-    editor.setTextCursor(cursor);
+    const int aim = players.windowed.textCursor().verticalMovementX();
+    for (QPlainTextEdit *other : players.others()) {
+        auto positionOf = [&](int paragraph, int column) {
+            const QTextBlock block = other->document()->findBlockByNumber(paragraph);
+            return block.position() + std::min(column, block.length() - 1);
+        };
+        QTextCursor cursor(other->document());
+        cursor.setPosition(positionOf(places.anchorParagraph, places.anchorColumn));
+        cursor.setPosition(positionOf(places.paragraph, places.column), QTextCursor::KeepAnchor);
+        cursor.setVerticalMovementX(aim);
+        other->setTextCursor(cursor);
+    }
 }
 
-// The line that fills the top of the view: Qt may leave the one above it
-// showing a pixel, when it places the view in fractions of a pixel.
+// The start of the line that fills the top of the view: Qt may leave the
+// one above it showing a pixel, when it places the view in fractions of a
+// pixel. Found by its height: the place at a line's left edge may be where
+// the line above ends, in right-to-left text.
 QTextCursor topOfView(QPlainTextEdit &editor)
 {
-    return editor.cursorForPosition(QPoint(0, editor.fontMetrics().lineSpacing() / 2));
+    const int y = editor.fontMetrics().lineSpacing() / 2;
+    const QTextBlock block = editor.cursorForPosition(QPoint(0, y)).block();
+    QTextCursor top(block);
+    for (int line = 1; line < block.layout()->lineCount(); ++line) {
+        QTextCursor start(block);
+        start.setPosition(block.position() + block.layout()->lineAt(line).textStart());
+        if (editor.cursorRect(start).top() > y)
+            break;
+        top = start;
+    }
+    return top;
 }
 
 // Laying a text out anew at another width, Qt keeps the view's top line,
@@ -526,6 +583,28 @@ void showViewOf(NoteEditor &windowed, QPlainTextEdit &other)
 bool isPageKey(const Action &action)
 {
     return action.act == Act::PageUp || action.act == Act::PageDown;
+}
+
+// Qt keeps the caret's height in the view from the first of a run of page
+// keys until the caret is placed otherwise, and the editor keeps it across
+// its window's moves. The others, placed at the windowed editor's caret,
+// start a new run from there, and cannot take its height: the windowed
+// editor starts one too, its caret placed beside itself, where the view
+// stays, and back.
+void startPageKeysAfresh(QPlainTextEdit &editor)
+{
+    const QTextCursor caret = editor.textCursor();
+    for (const QTextCursor::MoveOperation move : {QTextCursor::StartOfLine, QTextCursor::EndOfLine,
+                                                  QTextCursor::PreviousCharacter, QTextCursor::NextCharacter}) {
+        QTextCursor beside(editor.document());
+        beside.setPosition(caret.position());
+        beside.movePosition(move);
+        if (beside.position() != caret.position() && editor.viewport()->rect().contains(editor.cursorRect(beside))) {
+            editor.setTextCursor(beside);
+            editor.setTextCursor(caret);
+            return;
+        }
+    }
 }
 
 // A page key goes a page from the view, and which line comes to the top
@@ -552,12 +631,26 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
     if ((viewApart == 0 && windowed.caret == whole.caret) || std::abs(viewApart) > paragraphLines
         || std::abs(caretApart - viewApart) > 1)
         return false;
-    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
-        if (!(windowed.caret == whole.caret))
-            placeCaret(*other, windowed.caret);
-        showViewOf(players.windowed, *other);
+    if (!(windowed.caret == whole.caret)) {
+        takeWindowedCaret(players, windowed.caret);
+        startPageKeysAfresh(players.windowed);
     }
+    for (QPlainTextEdit *other : players.others())
+        showViewOf(players.windowed, *other);
     return true;
+}
+
+// Whether Up or Down lands at `columns` of the windowed editor's paragraph
+// `paragraph`, on one displayed line, for aims that share the whole pixel
+// `x` (Qt measures text in 64ths of a pixel).
+bool landWithinAPixel(NoteEditor &windowed, int paragraph, std::initializer_list<int> columns, int x)
+{
+    const QTextBlock block = windowed.document()->findBlockByNumber(paragraph - windowed.windowStart());
+    const QTextLine line = block.layout()->lineForTextPosition(*columns.begin());
+    std::set<int> landings;
+    for (int sixtyfourth = 0; sixtyfourth < 64; ++sixtyfourth)
+        landings.insert(line.xToCursor(x + sixtyfourth / 64.0));
+    return std::all_of(columns.begin(), columns.end(), [&](int column) { return landings.count(column) > 0; });
 }
 
 // Up and Down aim at a height Qt keeps in fractions of a pixel, taken from
@@ -565,7 +658,8 @@ bool pageKeyLineApart(const Action &action, Players &players, const Seen &window
 // set it only in whole pixels across a move of the window (all QTextCursor
 // lets one set), and a window built anew takes it from its fresh layout, so
 // the caret may land a character apart: beside it, or, where a line ends in
-// a blank, past it at the next line's start. That much is taken as
+// a blank, past it at the next line's start; or, where the aim falls at the
+// end of a right-to-left run, at the run's other end. That much is taken as
 // agreement, and the others' carets follow the windowed one's and aim at
 // its height.
 bool verticalMoveCharacterApart(const Action &action, Players &players, const Seen &windowed, const Seen &whole)
@@ -574,16 +668,29 @@ bool verticalMoveCharacterApart(const Action &action, Players &players, const Se
         return false;
     const NoteEditor::CaretPlaces &a = windowed.caret;
     const NoteEditor::CaretPlaces &b = whole.caret;
-    if (a.paragraph != b.paragraph || std::abs(a.column - b.column) > 2)
+    const int x = players.windowed.textCursor().verticalMovementX();
+    if (a.paragraph != b.paragraph
+        || (std::abs(a.column - b.column) > 2 && !landWithinAPixel(players.windowed, a.paragraph, {a.column, b.column}, x)))
         return false;
-    const int height = players.windowed.textCursor().verticalMovementX();
-    for (QPlainTextEdit *other : {static_cast<QPlainTextEdit *>(&players.whole), &players.bare}) {
-        placeCaret(*other, a);
-        QTextCursor aiming = other->textCursor();
-        aiming.setVerticalMovementX(height);
-        other->setTextCursor(aiming);
-    }
+    takeWindowedCaret(players, a);
     return true;
+}
+
+// Where the windowed editor's window stands: the paragraphs before it and
+// after it, which an edit inside it leaves alone.
+std::pair<int, int> windowOf(NoteEditor &windowed)
+{
+    return {windowed.windowStart(),
+            windowed.paragraphCount() - windowed.windowStart() - windowed.document()->blockCount()};
+}
+
+// A moved window clears the windowed editor's undo steps, and the others'
+// go too: Qt merges typing into the step before it, which the windowed
+// editor no longer has, so the same number of steps may undo more there.
+void forgetUndoSteps(Players &players)
+{
+    for (QPlainTextEdit *other : players.others())
+        other->document()->clearUndoRedoStacks();
 }
 
 // An action as the steps compared one by one: each Up, Down and page key on
@@ -617,10 +724,9 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
                 const QPoint at(action.a, action.b);
                 action.b = players.windowed.cursorRect(players.windowed.cursorForPosition(at)).center().y();
             }
+            const std::pair<int, int> windowBefore = windowOf(players.windowed);
             std::vector<Seen> seenNow;
             for (QPlainTextEdit *editor : players.all()) {
-                if (editor == &players.bare && !c.bare)
-                    continue;
                 clipboard->setText(QString::fromStdString(shared));
                 editor->setFocus();
                 play(action, *editor);
@@ -632,6 +738,8 @@ std::optional<std::string> run(const Case &c, const std::vector<std::size_t> &ac
                 seenNow.push_back(std::move(s));
             }
             shared = seenNow.front().clipboard;
+            if (windowOf(players.windowed) != windowBefore)
+                forgetUndoSteps(players);
             if (pageKeyLineApart(action, players, seenNow[0], seenNow[1])
                 || verticalMoveCharacterApart(action, players, seenNow[0], seenNow[1])) {
                 for (Seen &other : seenNow)
@@ -689,6 +797,29 @@ unsigned long environmentNumber(const char *name, unsigned long fallback)
     return value && *value ? std::strtoul(value, nullptr, 10) : fallback;
 }
 
+// Plays case `seed`; on a difference, the shrunk case and its replay line.
+std::optional<std::string> failureOf(unsigned seed)
+{
+    const Case c = makeCase(seed);
+    const std::optional<std::string> failure = run(c, allActions(c));
+    if (!failure)
+        return std::nullopt;
+    const std::vector<std::size_t> fewest = shrink(c, allActions(c));
+    return report(c, fewest, run(c, fewest).value_or(*failure));
+}
+
+// Cases that once found a fault of the editor's or a state the others were
+// not brought to, beyond the first seeds the timed test reaches.
+TEST(EditorDifferential, CasesThatOnceDifferAgree)
+{
+    if (std::getenv("QUILLARY_EDITOR_DIFF_REPLAY"))
+        GTEST_SKIP() << "replaying one case";
+    for (const unsigned seed : {196u, 585u, 655u, 659u, 1151u, 1402u, 2030u, 147093157u, 609994769u, 609995433u}) {
+        if (const std::optional<std::string> failure = failureOf(seed))
+            ADD_FAILURE() << *failure;
+    }
+}
+
 TEST(EditorDifferential, RandomActionsAgreeOnEveryEditor)
 {
     if (const char *replay = std::getenv("QUILLARY_EDITOR_DIFF_REPLAY")) {
@@ -710,16 +841,14 @@ TEST(EditorDifferential, RandomActionsAgreeOnEveryEditor)
     const auto seconds = std::chrono::seconds(environmentNumber("QUILLARY_EDITOR_DIFF_SECONDS", 20));
     const auto end = std::chrono::steady_clock::now() + seconds;
     unsigned seed = unsigned(environmentNumber("QUILLARY_EDITOR_DIFF_SEED", 1));
-    int cases = 0;
-    for (; std::chrono::steady_clock::now() < end; ++seed, ++cases) {
-        const Case c = makeCase(seed);
-        if (const std::optional<std::string> failure = run(c, allActions(c))) {
-            const std::vector<std::size_t> fewest = shrink(c, allActions(c));
-            ADD_FAILURE() << report(c, fewest, run(c, fewest).value_or(*failure));
+    const unsigned first = seed;
+    for (; std::chrono::steady_clock::now() < end; ++seed) {
+        if (const std::optional<std::string> failure = failureOf(seed)) {
+            ADD_FAILURE() << *failure;
             return;
         }
     }
-    std::printf("%d cases played\n", cases);
+    std::printf("cases %u to %u played\n", first, seed - 1);
 }
 
 } // namespace

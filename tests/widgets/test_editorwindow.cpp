@@ -347,6 +347,13 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
                {sampleText(), {8, 3747}, {313, 146}}},
     WindowCase{"click_after_an_appended_line", {keys(Qt::Key_Up, 2), appended({"stamp"}), clickedAt(QPoint(43, 44))},
                {sampleText(), {8, 3747}, {313, 146}}},
+    // The caret waits outside where the key puts it: the key places it anew all the same.
+    WindowCase{"page_down_after_control_home_from_the_last_page",
+               {keys(Qt::Key_PageDown), keys(Qt::Key_Home, 1, Qt::ControlModifier), keys(Qt::Key_PageDown)}},
+    // Select All leaves the caret at the end, where it waits: no move, so the height stays.
+    WindowCase{"page_up_after_select_all_with_the_caret_waiting_at_the_end",
+               {keys(Qt::Key_Up, 5), keys(Qt::Key_PageDown, 2), scrollTo(0), keys(Qt::Key_A, 1, Qt::ControlModifier),
+                keys(Qt::Key_PageUp)}},
     WindowCase{"page_down_after_dragging_the_bar_and_a_double_click",
                {dragged(40), doubleClickedAt(QPoint(201, 146)), keys(Qt::Key_PageDown)},
                {mixedText(59, 3000, 7), {54, 12411}, {371, 152}}},
@@ -374,7 +381,15 @@ INSTANTIATE_TEST_SUITE_P(Table, EditorWindowTable, testing::Values(
     // Taller lines of other scripts at the text's end than at the window's.
     WindowCase{"wheel_turned_by_more_than_a_page_far_from_the_end_then_a_click",
                {scrollTo(13), wheeled(600), clickedAt(QPoint(136, 52))},
-               {mixedText(104, 600, 7), {20, 3781}, {272, 139}}}),
+               {mixedText(104, 600, 7), {20, 3781}, {272, 139}}},
+    WindowCase{"bar_to_its_end_from_the_start_then_a_click",
+               {keys(Qt::Key_Home, 1, Qt::ControlModifier), scrollTo(74), clickedAt(QPoint(40, 150))},
+               {[] {
+                    Lines text = shortParagraphsWith(60, -1, "");
+                    text.insert(text.end(), 15, "\xe6\xbc\xa2\xe5\xad\x97 tall");
+                    return text;
+                }(),
+                {20, 4000}, {300, 200}}}),
     quillary::RowName());
 
 TEST_F(EditorWindow, ScrollingTheViewLeavesTheWholeTextInPlace)
