@@ -408,7 +408,9 @@ void NoteEditor::remarkBlocks(int from, int to)
                && text[text.size() - 1 - tail] == wanted[wanted.size() - 1 - tail])
             ++tail;
         if (marks.isNull()) {
+            // Undoing a step takes the caret to where its edit block began.
             marks = QTextCursor(document());
+            marks.setPosition(block.position() + int(head));
             marks.beginEditBlock();
         }
         marks.setPosition(block.position() + int(head));

@@ -22,9 +22,7 @@
 // the view's top where Qt ends it near the bottom
 // (QUILLARY_EDITOR_DIFF_REPLAY=2794:4,8,9,10,11,12); Page Up in a paragraph
 // of 8 000 characters ends it 148 characters apart
-// (QUILLARY_EDITOR_DIFF_REPLAY=1000962:1,2,3,4); Ctrl+Z after a paste and
-// typing moves the window before it undoes, which takes the steps it would
-// undo (QUILLARY_EDITOR_DIFF_REPLAY=492905620:6,8,9,10,11,12).
+// (QUILLARY_EDITOR_DIFF_REPLAY=1000962:1,2,3,4).
 //
 // QUILLARY_EDITOR_DIFF_SECONDS  how long to play (default 20); a case begun plays to its end
 // QUILLARY_EDITOR_DIFF_SEED     the first case's seed (default 1; cases count up)
@@ -814,7 +812,8 @@ TEST(EditorDifferential, CasesThatOnceDifferAgree)
 {
     if (std::getenv("QUILLARY_EDITOR_DIFF_REPLAY"))
         GTEST_SKIP() << "replaying one case";
-    for (const unsigned seed : {196u, 585u, 655u, 659u, 1151u, 1402u, 2030u, 147093157u, 609994769u, 609995433u}) {
+    for (const unsigned seed :
+         {196u, 585u, 655u, 659u, 1151u, 1402u, 2030u, 147093157u, 492905620u, 609994769u, 609995433u}) {
         if (const std::optional<std::string> failure = failureOf(seed))
             ADD_FAILURE() << *failure;
     }

@@ -356,6 +356,25 @@ TEST_F(LongLineTest, EditInsideALongWordIsOneChangeAndOneUndoStep)
     EXPECT_EQ(firstDifference(editor.lines(), displayedLines(plain)), "");
 }
 
+TEST_F(LongLineTest, UndoOfTypingInALongWordLeavesTheCaretWhereTheTextWasTakenBack)
+{
+    for (const int offset : {inUnmarkedPart, inMarkedPart}) {
+        for (const char *typed : {"a", "abc", " x"}) {
+            editor.clearText();
+            editor.appendLines({run});
+            editor.setFocus();
+            placeCaret(editor, offset);
+            type(editor, typed);
+            QTest::keySequence(&editor, QKeySequence::Undo);
+            // Whatever the step took back, the caret stands where it was.
+            const std::string text = joined(editor.lines());
+            ASSERT_GE(text.size(), run.size());
+            EXPECT_EQ(visibleOffset(editor.textCursor()), offset + int(text.size() - run.size()))
+                << "offset " << offset << ", typed \"" << typed << '"';
+        }
+    }
+}
+
 // The context menu's Undo and Redo, as their keys.
 TEST_F(LongLineTest, ContextMenuUndoTakesTheMarksAlong)
 {
