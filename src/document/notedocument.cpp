@@ -447,7 +447,7 @@ bool NoteDocument::fileChangeToTell() const
 
 bool NoteDocument::fileIsThere() const
 {
-    return !m_currentFileName.empty() && identifyFile(m_currentFileName).exists;
+    return !m_currentFileName.empty() && fileExists(m_currentFileName);
 }
 
 void NoteDocument::ignoreDiskChange()

@@ -85,6 +85,11 @@ FileIdentity identifyFile(const std::string &path)
     return identity;
 }
 
+bool fileExists(const std::string &path)
+{
+    return statusOf(path).exists;
+}
+
 FileIdentity readFileIdentifying(const std::string &path, std::size_t pieceSize,
                                  const std::function<bool(std::string_view)> &consume, const Progress &progress)
 {

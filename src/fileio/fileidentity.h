@@ -42,6 +42,8 @@ struct FileIdentity {
 // The identity of `path` now. A file that cannot be reached for any reason
 // counts as missing: to a note bound to it, that is what it is. Throws nothing.
 FileIdentity identifyFile(const std::string &path);
+// Whether `path` can be reached, as identifyFile counts it, without reading it.
+bool fileExists(const std::string &path);
 
 // Reads `path` as readFileInPieces (fileread.h) does and returns the
 // identity of the file it read, so that opening a note reads it once. Its
